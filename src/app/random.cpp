@@ -1,0 +1,12 @@
+#include "app/random.h"
+
+namespace {
+uint32_t randomState = 1;
+}
+
+void seedRandom(uint32_t seed) { randomState = seed; }
+
+int nextRandom() {
+    randomState = randomState * 214013u + 2531011u;
+    return static_cast<int>((randomState >> 16) & 0x7FFFu);
+}
