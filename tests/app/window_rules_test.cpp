@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "app/startup.h"
 #include "app/window.h"
 
 namespace {
@@ -131,6 +132,26 @@ TEST(WindowRules, SoftwareRenderersAreNotAccelerated) {
     EXPECT_TRUE(isSoftwareRenderer(nullptr));
     EXPECT_FALSE(isSoftwareRenderer("AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)"));
     EXPECT_FALSE(isSoftwareRenderer("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowRules, SavedResolutionIsResetUnlessTheScreenOffersIt) {
+    resolutions = {{1920, 1080}, {1280, 1024}, {800, 600}};
+    const struct {
+        int w, h;
+        bool reset;
+    } cases[] = {
+        {0, 0, false}, {0, 768, false},  // Auto is never looked up
+        {1280, 1024, false}, {800, 600, false},
+        {1280, 1080, true}, {1024, 768, true}, {-31072, 600, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(savedResolutionUnavailable(c.w, c.h), c.reset) << c.w << "x" << c.h;
+    resolutions.clear();
+    EXPECT_TRUE(savedResolutionUnavailable(800, 600));
+    EXPECT_FALSE(savedResolutionUnavailable(0, 0));
 }
 
 }  // namespace
