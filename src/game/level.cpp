@@ -4,7 +4,9 @@
 
 #include "app/math_functions.h"
 
-Level::Level(bool endless_, const LevelSettings& s)
+Level::Level(bool endless_, const char* mapPath) : Level(endless_, readLevelLines(mapPath)) {}
+
+Level::Level(bool endless_, const LevelLines& s)
     : speedUpTicks(s.speedUpTicks),
       baseHp(s.baseHp),
       baseSpeed(s.baseSpeed),

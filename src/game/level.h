@@ -6,26 +6,10 @@
 #include "game/beam.h"
 #include "game/enemy.h"
 #include "game/rival.h"
+#include "savedata/map_lines.h"
 
 // Result of one Level::update. Value 2 is not used.
 enum class LevelEvent : uint8_t { None = 0, Cleared = 1, Leak = 3 };
-
-// The map values a Level is built from (map lines 2 to 14).
-struct LevelSettings {
-    uint16_t speedUpTicks = 0;
-    float baseHp = 0;
-    float hpInc = 0;
-    float baseSpeed = 0;
-    float speedInc = 0;
-    float interval = 0;
-    float intervalInc = 0;
-    float minInterval = 0;
-    float bigPercent = 0;
-    int32_t waveLength = 0;
-    int32_t pauseLength = 0;
-    int32_t waveCount = 0;
-    bool rivalMode = false;
-};
 
 // The horizontal direction and length of the board light's shadows; valid is false for a light
 // straight down, which has no direction to extrude along.
@@ -40,7 +24,9 @@ ShadowExtrusion directionalShadowExtrusion(float dx, float dy, float dz);
 // The enemy field of one board: its enemy slots, the wave schedule, the rival and the level's beams.
 class Level {
 public:
-    Level(bool endless, const LevelSettings& settings);
+    // Reads map lines 2 to 14; a missing file or a bad value gets the map readers' fallbacks.
+    Level(bool endless, const char* mapPath);
+    Level(bool endless, const LevelLines& settings);
     Level(const Level&) = delete;
     Level& operator=(const Level&) = delete;
 

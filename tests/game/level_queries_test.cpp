@@ -12,9 +12,14 @@ class Field : public ::testing::Test {
 protected:
     Field() : level(false, settings()) {}
 
-    static LevelSettings settings() {
-        LevelSettings s;
+    static LevelLines settings() {
+        LevelLines s;
+        s.speedUpTicks = 0;
         s.baseHp = 1;
+        s.hpInc = 0;
+        s.speedInc = 0;
+        s.intervalInc = 0;
+        s.minInterval = 1;
         s.interval = 2;
         s.waveLength = 10;
         s.pauseLength = 5;

@@ -8,10 +8,14 @@
 namespace {
 
 // A level whose enemies do not fall, so only the schedule decides what is on the field.
-LevelSettings stillSettings() {
-    LevelSettings s;
+LevelLines stillSettings() {
+    LevelLines s;
+    s.speedUpTicks = 0;
     s.baseHp = 1;
+    s.hpInc = 0;
     s.baseSpeed = 0;
+    s.speedInc = 0;
+    s.intervalInc = 0;
     s.interval = 2;
     s.minInterval = 0.5f;
     s.bigPercent = 20;
@@ -59,7 +63,7 @@ TEST(Level, FiniteScheduleSpawnsAtTheListedTicksAndClears) {
 }
 
 TEST(Level, WaveCountZeroIsClearedAtOnceAndNeverSpawns) {
-    LevelSettings s = stillSettings();
+    LevelLines s = stillSettings();
     s.waveCount = 0;
     Level level(false, s);
     EXPECT_EQ(level.update(), LevelEvent::Cleared);
@@ -69,7 +73,7 @@ TEST(Level, WaveCountZeroIsClearedAtOnceAndNeverSpawns) {
 }
 
 TEST(Level, EndlessLevelNeverClears) {
-    LevelSettings s = stillSettings();
+    LevelLines s = stillSettings();
     s.waveCount = 0;
     Level level(true, s);
     for (int i = 0; i < 200; ++i) {
@@ -81,7 +85,7 @@ TEST(Level, EndlessLevelNeverClears) {
 }
 
 TEST(Level, EnemiesLeakPastTheLineOnePerStepLowerSlotFirst) {
-    LevelSettings s = stillSettings();
+    LevelLines s = stillSettings();
     s.waveCount = 0;
     Level level(false, s);
     for (int i = 0; i < 4; ++i) level.addEnemy(4, false);
@@ -100,7 +104,7 @@ TEST(Level, EnemiesLeakPastTheLineOnePerStepLowerSlotFirst) {
 }
 
 TEST(Level, MovementIsDoubledDuringTheSpeedUp) {
-    LevelSettings s = stillSettings();
+    LevelLines s = stillSettings();
     s.waveCount = 0;
     s.speedUpTicks = 3;
     Level level(false, s);
@@ -116,7 +120,7 @@ TEST(Level, MovementIsDoubledDuringTheSpeedUp) {
 }
 
 TEST(Level, EnemyReachesTheLeakLineByItsOwnMovement) {
-    LevelSettings s = stillSettings();
+    LevelLines s = stillSettings();
     s.waveCount = 0;
     Level level(false, s);
     level.addEnemy(4, false);
@@ -129,7 +133,7 @@ TEST(Level, EnemyReachesTheLeakLineByItsOwnMovement) {
 }
 
 TEST(Level, FreedSlotIsReusedAndOtherSlotsKeepTheirEnemies) {
-    LevelSettings s = stillSettings();
+    LevelLines s = stillSettings();
     s.waveCount = 0;
     Level level(false, s);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(level.addEnemy(0, false), static_cast<uint32_t>(i));
@@ -144,7 +148,7 @@ TEST(Level, FreedSlotIsReusedAndOtherSlotsKeepTheirEnemies) {
 }
 
 TEST(Level, IntervalRampStopsAtTheMinimum) {
-    LevelSettings s = stillSettings();
+    LevelLines s = stillSettings();
     s.interval = 10;
     s.intervalInc = -1;
     s.minInterval = 4;
@@ -162,7 +166,7 @@ TEST(Level, IntervalRampStopsAtTheMinimum) {
 }
 
 TEST(Level, SpeedUpDoublesTheSpawnAccumulator) {
-    LevelSettings s = stillSettings();
+    LevelLines s = stillSettings();
     s.waveLength = 1000;
     s.speedUpTicks = 5;
     Level level(true, s);
@@ -175,7 +179,7 @@ TEST(Level, SpeedUpDoublesTheSpawnAccumulator) {
 }
 
 TEST(Level, ExtraSpawnComesWhenTheAccumulatorPassesTheThreshold) {
-    LevelSettings s = stillSettings();
+    LevelLines s = stillSettings();
     s.interval = 4;
     s.waveLength = 8;
     s.pauseLength = 4;
@@ -197,7 +201,7 @@ TEST(Level, ExtraSpawnComesWhenTheAccumulatorPassesTheThreshold) {
 }
 
 TEST(Level, ExtraSpawnNeverComesWithWaveLengthZero) {
-    LevelSettings s = stillSettings();
+    LevelLines s = stillSettings();
     s.waveLength = 0;
     Level level(true, s);
     float x, y;
@@ -208,7 +212,7 @@ TEST(Level, ExtraSpawnNeverComesWithWaveLengthZero) {
 
 TEST(Level, RivalModeSendsTheRivalsEnemiesInsteadOfTheSchedules) {
     seedRandom(11);
-    LevelSettings s = stillSettings();
+    LevelLines s = stillSettings();
     s.rivalMode = true;
     s.waveLength = 100;
     s.pauseLength = 0;
@@ -238,7 +242,7 @@ TEST(Level, NoMapValueHangsAStep) {
         {2, 1, -4, 2},       // a negative cycle
     };
     for (const Case& c : cases) {
-        LevelSettings s = stillSettings();
+        LevelLines s = stillSettings();
         s.interval = c.interval;
         s.minInterval = c.minInterval;
         s.waveLength = c.waveLength;
@@ -262,7 +266,7 @@ TEST(Level, NoMapValueHangsAStep) {
 }
 
 TEST(Level, TotalTicksDoesNotOverflow) {
-    LevelSettings s = stillSettings();
+    LevelLines s = stillSettings();
     s.waveLength = 2000000000;
     s.pauseLength = 2000000000;
     s.waveCount = 3;
@@ -271,7 +275,7 @@ TEST(Level, TotalTicksDoesNotOverflow) {
 }
 
 TEST(Level, BeamsAgeAndAreErasedInOrder) {
-    LevelSettings s = stillSettings();
+    LevelLines s = stillSettings();
     s.waveCount = 0;
     Level level(false, s);
     level.beams.emplace_back(1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 10.0f, 0.0f, 2, true);
