@@ -69,13 +69,18 @@ LevelLines readLevelLines(const char* mapPath) {
     if (cycle < 1 || cycle > tickLimit) {
         replaceValue(mapPath, 12, lines.pauseLength, fallback.pauseLength, lines.usedFallback);
         cycle = int64_t(lines.waveLength) + lines.pauseLength;
+        if (cycle > tickLimit) {
+            replaceValue(mapPath, 11, lines.waveLength, fallback.waveLength, lines.usedFallback);
+            cycle = int64_t(lines.waveLength) + lines.pauseLength;
+        }
     }
-    if (lines.waveCount < 1 || int64_t(lines.waveCount) * cycle > tickLimit)
+    if (lines.waveCount < 1 || lines.waveCount * cycle > tickLimit) {
         replaceValue(mapPath, 13, lines.waveCount, fallback.waveCount, lines.usedFallback);
-    // A wave length near the limit can still overflow with the fallback count.
-    if (int64_t(lines.waveCount) * cycle > tickLimit) {
-        replaceValue(mapPath, 11, lines.waveLength, fallback.waveLength, lines.usedFallback);
-        replaceValue(mapPath, 12, lines.pauseLength, fallback.pauseLength, lines.usedFallback);
+        // A cycle near the limit can still be too long with the fallback count.
+        if (lines.waveCount * cycle > tickLimit) {
+            replaceValue(mapPath, 11, lines.waveLength, fallback.waveLength, lines.usedFallback);
+            replaceValue(mapPath, 12, lines.pauseLength, fallback.pauseLength, lines.usedFallback);
+        }
     }
     return lines;
 }
