@@ -3,7 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "render/texture.h"
+
 GLuint fontTexture = 0;
+
+void loadFont() { loadTexture(&fontTexture, "font.tvx"); }
+
+void unloadFont() { glDeleteTextures(1, &fontTexture); }
 
 static constexpr double glyphAdvance = 0.3848684211;
 

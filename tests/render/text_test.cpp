@@ -1,5 +1,6 @@
 #include <cmath>
 #include <string>
+#include <unistd.h>
 
 #include "app/window.h"
 #include "gl_fixture.h"
@@ -243,6 +244,48 @@ TEST_F(TextTest, EmptyTextBindsTheFontAndDrawsNothing) {
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(static_cast<GLuint>(bound), fontTexture);
     EXPECT_EQ(drawn(readScreen()).right, -1);
+}
+
+}  // namespace
+
+namespace {
+
+class FontTest : public GlTest {};
+
+TEST_F(FontTest, LoadsTheAtlasFromTheImageArchiveAndDrawsLegibleText) {
+    openWindow(800, 600);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(chdir(VORNIK_GAME_DIR), 0);
+    loadFont();
+    GLint width = 0, height = 0;
+    glBindTexture(GL_TEXTURE_2D, fontTexture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    EXPECT_EQ(width, 2048);
+    EXPECT_EQ(height, 512);
+
+    setOrtho(800, 600);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const float sizes[] = {16, 20, 30, 50, 76};
+    float y = 10;
+    for (float size : sizes) {
+        drawText("The quick brown fox, 0123456789!", 10, y, size, TextAlign::Left);
+        y += size + 6;
+    }
+    drawTextVertical("Progress", 760, 590, 22, TextAlign::Left);
+    glColor3f(1, 0, 0);
+    drawFloat(59.96f, 1, 790, 560, 30, TextAlign::Right);
+    PixelImage image = readScreen();
+    writePng(testImagePath(VORNIK_BINARY_DIR, "font_sample.png"), image);
+    // Glyphs are white with coverage in alpha: the lines show white, the space between black.
+    int lit = 0;
+    for (int x = 10; x < 400; ++x) lit += pixelTopDown(image, x, 10 + 8) == 0xffffffu;
+    EXPECT_GT(lit, 20);
+
+    GLuint font = fontTexture;
+    unloadFont();
+    EXPECT_FALSE(glIsTexture(font));
 }
 
 }  // namespace
