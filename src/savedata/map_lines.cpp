@@ -25,11 +25,24 @@ void checkFinite(const char* mapPath, int line, float& field, float fallback, bo
 }  // namespace
 
 LevelLines readLevelLines(const char* mapPath) {
-    const LevelLines fallback;
-    LevelLines lines;
     std::ifstream file(mapPath, std::ios::in | std::ios::binary);
     if (!file.is_open()) std::cout << "Couldn't load map '" << mapPath << "'!" << std::endl;
+    return readLevelLines(file, mapPath);
+}
 
+CannonLines readCannonLines(const char* mapPath) {
+    std::ifstream file(mapPath, std::ios::in | std::ios::binary);
+    return readCannonLines(file, mapPath);
+}
+
+PlayerLines readPlayerLines(const char* mapPath) {
+    std::ifstream file(mapPath, std::ios::in | std::ios::binary);
+    return readPlayerLines(file, mapPath);
+}
+
+LevelLines readLevelLines(std::istream& file, const char* mapPath) {
+    const LevelLines fallback;
+    LevelLines lines;
     MapReader reader(file);
     reader.skip();
     reader.readU16(lines.speedUpTicks);
@@ -47,7 +60,6 @@ LevelLines readLevelLines(const char* mapPath) {
     reader.readI32(lines.waveCount);
     reader.skip();
     bool allRead = reader.readBool(lines.rivalMode);
-    file.close();
     lines.usedFallback = !allRead;
 
     const float* fallbackFloats[] = {&fallback.baseHp,      &fallback.hpInc,
@@ -69,21 +81,25 @@ LevelLines readLevelLines(const char* mapPath) {
     if (cycle < 1 || cycle > tickLimit) {
         replaceValue(mapPath, 12, lines.pauseLength, fallback.pauseLength, lines.usedFallback);
         cycle = int64_t(lines.waveLength) + lines.pauseLength;
+        if (cycle > tickLimit) {
+            replaceValue(mapPath, 11, lines.waveLength, fallback.waveLength, lines.usedFallback);
+            cycle = int64_t(lines.waveLength) + lines.pauseLength;
+        }
     }
-    if (lines.waveCount < 1 || int64_t(lines.waveCount) * cycle > tickLimit)
+    if (lines.waveCount < 1 || lines.waveCount * cycle > tickLimit) {
         replaceValue(mapPath, 13, lines.waveCount, fallback.waveCount, lines.usedFallback);
-    // A wave length near the limit can still overflow with the fallback count.
-    if (int64_t(lines.waveCount) * cycle > tickLimit) {
-        replaceValue(mapPath, 11, lines.waveLength, fallback.waveLength, lines.usedFallback);
-        replaceValue(mapPath, 12, lines.pauseLength, fallback.pauseLength, lines.usedFallback);
+        // A cycle near the limit can still be too long with the fallback count.
+        if (lines.waveCount * cycle > tickLimit) {
+            replaceValue(mapPath, 11, lines.waveLength, fallback.waveLength, lines.usedFallback);
+            replaceValue(mapPath, 12, lines.pauseLength, fallback.pauseLength, lines.usedFallback);
+        }
     }
     return lines;
 }
 
-CannonLines readCannonLines(const char* mapPath) {
+CannonLines readCannonLines(std::istream& file, const char* mapPath) {
     const CannonLines fallback;
     CannonLines lines;
-    std::ifstream file(mapPath, std::ios::in | std::ios::binary);
     MapReader reader(file);
     reader.skip(14);
     reader.readF32(lines.damage);
@@ -91,7 +107,6 @@ CannonLines readCannonLines(const char* mapPath) {
     reader.readF32(lines.reloadTime);
     reader.skip();
     bool allRead = reader.readF32(lines.range);
-    file.close();
     lines.usedFallback = !allRead;
 
     checkFinite(mapPath, 15, lines.damage, fallback.damage, lines.usedFallback);
@@ -100,10 +115,9 @@ CannonLines readCannonLines(const char* mapPath) {
     return lines;
 }
 
-PlayerLines readPlayerLines(const char* mapPath) {
+PlayerLines readPlayerLines(std::istream& file, const char* mapPath) {
     const PlayerLines fallback;
     PlayerLines lines;
-    std::ifstream file(mapPath, std::ios::in | std::ios::binary);
     MapReader reader(file);
     reader.skip();
     reader.readU16(lines.speedUpSteps);
@@ -122,7 +136,6 @@ PlayerLines readPlayerLines(const char* mapPath) {
     }
     reader.skip();
     bool allRead = reader.readU32(lines.targetScore);
-    file.close();
     lines.usedFallback = !allRead;
 
     for (int i = 0; i < 9; ++i) {

@@ -1,0 +1,290 @@
+#include "gallery_gl.h"
+
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace gallery {
+
+namespace {
+
+GLFWwindow* galleryWindow = nullptr;
+
+std::string shaderLog(GLuint object, bool isProgram) {
+    GLint length = 0;
+    if (isProgram) glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 1) return {};
+    std::string text(static_cast<size_t>(length), '\0');
+    if (isProgram) glGetProgramInfoLog(object, length, nullptr, &text[0]);
+    else glGetShaderInfoLog(object, length, nullptr, &text[0]);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+bool compileInto(Program& program, const char* entry, GLenum type) {
+    GLuint shader = glCreateShader(type);
+    std::string source = readShaderSource(entry);
+    if (!source.empty()) {
+        const char* text = source.data();
+        GLint length = static_cast<GLint>(source.size());
+        glShaderSource(shader, 1, &text, &length);
+    }
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    std::string log = shaderLog(shader, false);
+    if (source.empty()) log += std::string("missing source ") + entry + "\n";
+    if (!log.empty()) program.log += std::string(entry) + ": " + log;
+    glAttachShader(program.handle, shader);
+    return ok == GL_TRUE && !source.empty();
+}
+
+}  // namespace
+
+bool openContext() {
+    if (galleryWindow) return true;
+    if (!glfwInit()) return false;
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_STENCIL_BITS, 8);
+    galleryWindow = glfwCreateWindow(windowWidth, windowHeight, "shader gallery", nullptr, nullptr);
+    if (!galleryWindow) return false;
+    glfwMakeContextCurrent(galleryWindow);
+    glewExperimental = GL_TRUE;
+    if (glewInit() != GLEW_OK) return false;
+    glViewport(0, 0, windowWidth, windowHeight);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    return true;
+}
+
+std::string readShaderSource(const std::string& entry) {
+    std::ifstream in(std::string(VORNIK_SOURCE_DIR) + "/assets/shaders/" + entry, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Program buildProgram(const char* vertex, const char* fragment, bool withRandom) {
+    Program program;
+    program.handle = glCreateProgram();
+    if (withRandom) program.compiled &= compileInto(program, "random.frag", GL_FRAGMENT_SHADER);
+    if (vertex) program.compiled &= compileInto(program, vertex, GL_VERTEX_SHADER);
+    if (fragment) program.compiled &= compileInto(program, fragment, GL_FRAGMENT_SHADER);
+    glLinkProgram(program.handle);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program.handle, GL_LINK_STATUS, &ok);
+    program.linked = ok == GL_TRUE;
+    std::string log = shaderLog(program.handle, true);
+    if (!log.empty()) program.log += "link: " + log;
+    glUseProgram(program.handle);
+    return program;
+}
+
+GLint uniform(const Program& program, const char* name) {
+    return glGetUniformLocation(program.handle, name);
+}
+
+GLuint makeTexture(int width, int height, const std::vector<uint8_t>& rgba, GLenum format) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, rgba.empty() ? nullptr : rgba.data());
+    return texture;
+}
+
+void deleteTexture(GLuint texture) { glDeleteTextures(1, &texture); }
+
+GLuint loadFontTexture() {
+    int w = 0, h = 0, n = 0;
+    std::string path = std::string(VORNIK_SOURCE_DIR) + "/assets/images/font.png";
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!pixels) return 0;
+    // Image row 0 is the top of the picture; the game's textures put it at v = 0 and
+    // draw v = 1 at the top, so the rows go in reversed.
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        std::copy(pixels + static_cast<size_t>(h - 1 - y) * w * 4, pixels + static_cast<size_t>(h - y) * w * 4,
+                  rgba.begin() + static_cast<std::ptrdiff_t>(y) * w * 4);
+    stbi_image_free(pixels);
+    return makeTexture(w, h, rgba);
+}
+
+std::vector<uint8_t> testPicture(int width, int height) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+    static const uint8_t bars[8][3] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0},
+                                       {255, 0, 255},   {255, 0, 0},   {0, 0, 255},   {30, 30, 30}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            float fy = static_cast<float>(y) / height;  // 0 at the bottom row
+            float fx = static_cast<float>(x) / width;
+            if (fy > 0.6f) {
+                const uint8_t* c = bars[std::min(7, static_cast<int>(fx * 8))];
+                p[0] = c[0]; p[1] = c[1]; p[2] = c[2];
+            } else if (fy > 0.45f) {
+                uint8_t g = static_cast<uint8_t>(fx * 255.0f);
+                p[0] = g; p[1] = g; p[2] = g;
+            } else if (fx < 0.5f) {
+                bool on = ((x / 16) + (y / 16)) % 2 == 0;
+                p[0] = on ? 230 : 20; p[1] = on ? 120 : 40; p[2] = on ? 40 : 90;
+            } else {
+                bool panel = fx > 0.6f && fx < 0.9f && fy > 0.1f && fy < 0.35f;
+                p[0] = panel ? 250 : 60; p[1] = panel ? 250 : 110; p[2] = panel ? 250 : 70;
+            }
+            p[3] = 255;
+        }
+    }
+    return rgba;
+}
+
+void setOrtho(float width, float height) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, width, height, 0.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void drawTexturedQuad(GLuint texture, float x, float y, float w, float h,
+                      float uLeft, float uRight, float vBottom, float vTop) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBegin(GL_TRIANGLE_STRIP);
+    glTexCoord2f(uRight, vTop); glVertex2f(x + w, y);
+    glTexCoord2f(uLeft, vTop); glVertex2f(x, y);
+    glTexCoord2f(uRight, vBottom); glVertex2f(x + w, y + h);
+    glTexCoord2f(uLeft, vBottom); glVertex2f(x, y + h);
+    glEnd();
+}
+
+void drawText(GLuint font, const char* text, float x, float y, float size) {
+    float advance = static_cast<float>(size * 0.3848684211);
+    glBindTexture(GL_TEXTURE_2D, font);
+    for (int i = 0; text[i] != 0; ++i) {
+        int c = static_cast<signed char>(text[i]);
+        int column = c;
+        while (column > 51) column -= 52;
+        int row = c / 52;
+        float uLeft = static_cast<float>(column * 39.0 / 2048.0);
+        float uRight = static_cast<float>((column + 1) * 39.0 / 2048.0);
+        float vBottom = static_cast<float>(1.0 - (row + 1) * 76.0 / 512.0);
+        float vTop = static_cast<float>(1.0 - row * 76.0 / 512.0);
+        float left = x + i * advance;
+        float right = x + (i + 1) * advance;
+        glBegin(GL_TRIANGLE_STRIP);
+        glTexCoord2f(uLeft, vBottom); glVertex2f(left, y + size);
+        glTexCoord2f(uRight, vBottom); glVertex2f(right, y + size);
+        glTexCoord2f(uLeft, vTop); glVertex2f(left, y);
+        glTexCoord2f(uRight, vTop); glVertex2f(right, y);
+        glEnd();
+    }
+}
+
+void drawPictureAndCopy(GLuint picture, GLuint plain, GLuint copy) {
+    glViewport(0, 0, windowWidth, windowHeight);
+    setOrtho(1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glUseProgram(plain);
+    drawTexturedQuad(picture, 0, 0, 1, 1, 0, 1, 0, 1);
+    glBindTexture(GL_TEXTURE_2D, copy);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, copyWidth, copyHeight, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void drawCopy(GLuint copy) {
+    glViewport(0, 0, windowWidth, windowHeight);
+    setOrtho(1.0f, 1.0f);
+    drawTexturedQuad(copy, 0, 0, 1, 1, 0, static_cast<float>(windowWidth) / copyWidth, 0,
+                     static_cast<float>(windowHeight) / copyHeight);
+}
+
+Image readWindow(int x, int y, int width, int height) {
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<size_t>(width) * height * 4);
+    glFinish();
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    return image;
+}
+
+int maxDifference(const Image& a, const Image& b) {
+    if (a.width != b.width || a.height != b.height) return 256;
+    int worst = 0;
+    for (size_t i = 0; i < a.rgba.size(); ++i) {
+        if (i % 4 == 3) continue;
+        worst = std::max(worst, std::abs(static_cast<int>(a.rgba[i]) - static_cast<int>(b.rgba[i])));
+    }
+    return worst;
+}
+
+double meanBrightness(const Image& image) {
+    double sum = 0.0;
+    for (size_t i = 0; i < image.rgba.size(); ++i)
+        if (i % 4 != 3) sum += image.rgba[i];
+    size_t pixels = image.rgba.size() / 4;
+    return pixels ? sum / (pixels * 3.0 * 255.0) : 0.0;
+}
+
+bool savePng(const Image& image, const std::string& path) {
+    stbi_flip_vertically_on_write(1);
+    std::vector<uint8_t> opaque = image.rgba;
+    for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+    return stbi_write_png(path.c_str(), image.width, image.height, 4, opaque.data(), image.width * 4) != 0;
+}
+
+Image contactSheet(const std::vector<Image>& frames) {
+    Image sheet;
+    if (frames.empty()) return sheet;
+    int w = frames[0].width / 2, h = frames[0].height / 2;
+    sheet.width = w * static_cast<int>(frames.size()) + 4 * (static_cast<int>(frames.size()) - 1);
+    sheet.height = h;
+    sheet.rgba.assign(static_cast<size_t>(sheet.width) * h * 4, 255);
+    for (size_t f = 0; f < frames.size(); ++f) {
+        const Image& frame = frames[f];
+        int ox = static_cast<int>(f) * (w + 4);
+        for (int y = 0; y < h && 2 * y + 1 < frame.height; ++y)
+            for (int x = 0; x < w && 2 * x + 1 < frame.width; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    int sum = frame.at(2 * x, 2 * y)[c] + frame.at(2 * x + 1, 2 * y)[c] +
+                              frame.at(2 * x, 2 * y + 1)[c] + frame.at(2 * x + 1, 2 * y + 1)[c];
+                    sheet.rgba[(static_cast<size_t>(y) * sheet.width + ox + x) * 4 + c] = static_cast<uint8_t>(sum / 4);
+                }
+    }
+    return sheet;
+}
+
+std::string galleryDir() {
+    std::string dir = std::string(VORNIK_BINARY_DIR) + "/shader_gallery";
+    mkdir(dir.c_str(), 0755);
+    return dir;
+}
+
+}  // namespace gallery
