@@ -25,11 +25,24 @@ void checkFinite(const char* mapPath, int line, float& field, float fallback, bo
 }  // namespace
 
 LevelLines readLevelLines(const char* mapPath) {
-    const LevelLines fallback;
-    LevelLines lines;
     std::ifstream file(mapPath, std::ios::in | std::ios::binary);
     if (!file.is_open()) std::cout << "Couldn't load map '" << mapPath << "'!" << std::endl;
+    return readLevelLines(file, mapPath);
+}
 
+CannonLines readCannonLines(const char* mapPath) {
+    std::ifstream file(mapPath, std::ios::in | std::ios::binary);
+    return readCannonLines(file, mapPath);
+}
+
+PlayerLines readPlayerLines(const char* mapPath) {
+    std::ifstream file(mapPath, std::ios::in | std::ios::binary);
+    return readPlayerLines(file, mapPath);
+}
+
+LevelLines readLevelLines(std::istream& file, const char* mapPath) {
+    const LevelLines fallback;
+    LevelLines lines;
     MapReader reader(file);
     reader.skip();
     reader.readU16(lines.speedUpTicks);
@@ -47,7 +60,6 @@ LevelLines readLevelLines(const char* mapPath) {
     reader.readI32(lines.waveCount);
     reader.skip();
     bool allRead = reader.readBool(lines.rivalMode);
-    file.close();
     lines.usedFallback = !allRead;
 
     const float* fallbackFloats[] = {&fallback.baseHp,      &fallback.hpInc,
@@ -85,10 +97,9 @@ LevelLines readLevelLines(const char* mapPath) {
     return lines;
 }
 
-CannonLines readCannonLines(const char* mapPath) {
+CannonLines readCannonLines(std::istream& file, const char* mapPath) {
     const CannonLines fallback;
     CannonLines lines;
-    std::ifstream file(mapPath, std::ios::in | std::ios::binary);
     MapReader reader(file);
     reader.skip(14);
     reader.readF32(lines.damage);
@@ -96,7 +107,6 @@ CannonLines readCannonLines(const char* mapPath) {
     reader.readF32(lines.reloadTime);
     reader.skip();
     bool allRead = reader.readF32(lines.range);
-    file.close();
     lines.usedFallback = !allRead;
 
     checkFinite(mapPath, 15, lines.damage, fallback.damage, lines.usedFallback);
@@ -105,10 +115,9 @@ CannonLines readCannonLines(const char* mapPath) {
     return lines;
 }
 
-PlayerLines readPlayerLines(const char* mapPath) {
+PlayerLines readPlayerLines(std::istream& file, const char* mapPath) {
     const PlayerLines fallback;
     PlayerLines lines;
-    std::ifstream file(mapPath, std::ios::in | std::ios::binary);
     MapReader reader(file);
     reader.skip();
     reader.readU16(lines.speedUpSteps);
@@ -127,7 +136,6 @@ PlayerLines readPlayerLines(const char* mapPath) {
     }
     reader.skip();
     bool allRead = reader.readU32(lines.targetScore);
-    file.close();
     lines.usedFallback = !allRead;
 
     for (int i = 0; i < 9; ++i) {

@@ -76,6 +76,8 @@ struct PlayerLines {
     bool usedFallback = false;
 };
 
+#include <istream>
+
 // Skip line 1; value line 2; then rest and value for lines 3 to 14. Writes
 // "Couldn't load map '<path>'!" when the file does not open.
 LevelLines readLevelLines(const char* mapPath);
@@ -84,3 +86,9 @@ CannonLines readCannonLines(const char* mapPath);
 // Skip line 1; value line 2; rest; 15 skips; value line 18; then rest and
 // value for lines 19 to 27.
 PlayerLines readPlayerLines(const char* mapPath);
+
+// The same sequences over a stream that is already open; `mapPath` only names
+// the map in the messages.
+LevelLines readLevelLines(std::istream& in, const char* mapPath);
+CannonLines readCannonLines(std::istream& in, const char* mapPath);
+PlayerLines readPlayerLines(std::istream& in, const char* mapPath);
