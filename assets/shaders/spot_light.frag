@@ -10,7 +10,7 @@ varying vec2 boardPosition;
 
 const float coneInner = 0.93;  // cos of about 22 degrees: full light inside
 const float coneOuter = 0.80;  // cos of about 37 degrees: dark outside
-const float lampHeight = 24.0; // height of the lamp over the sand, board units
+const float lampHeight = 100.0; // height of the lamp over the sand, board units
 
 void main()
 {

@@ -28,7 +28,8 @@ void main()
     vec3 c = texture2D(texture1, at).rgb;
     float grain = hash(vec3(gl_FragCoord.xy, seed));
     float grey = dot(c, vec3(0.299, 0.587, 0.114));
-    c = mix(c, vec3(grey), 0.03);
-    c = mix(c * 0.975, vec3(grain), 0.05);
+    c = mix(c, vec3(grey), 0.02) * 0.985 + (grain - 0.5) * 0.03;
+    // Snow: a few pixels a pass are replaced by full-contrast noise, until nothing else is left.
+    if (hash(vec3(gl_FragCoord.yx, seed + 7.0)) < 0.04) c = vec3(grain);
     gl_FragColor = vec4(c, 1.0);
 }
