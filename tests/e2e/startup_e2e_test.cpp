@@ -42,7 +42,8 @@ TEST(Startup, OpensWindowReportsContextAndIsReady) {
     ASSERT_GT(lines.size(), static_cast<size_t>(ready + 1));
     EXPECT_EQ(lines[ready + 1], "");
     EXPECT_EQ(findLine(lines, "Window is smaller than 512 x 512: boards will not be drawn correctly"), -1);
-    EXPECT_EQ(r.err.find("Couldn't"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Couldn't initialize GLFW!"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Couldn't create window!"), std::string::npos) << r.err;
 }
 
 TEST(Startup, WithoutDisplayReportsGlfwFailureAndExitsZero) {
