@@ -123,18 +123,27 @@ GLuint makeTexture(int width, int height, const std::vector<uint8_t>& rgba, GLen
 
 void deleteTexture(GLuint texture) { glDeleteTextures(1, &texture); }
 
-GLuint loadFontTexture() {
-    int w = 0, h = 0, n = 0;
+Image loadFontPixels() {
+    Image image;
+    int n = 0;
     std::string path = std::string(VORNIK_SOURCE_DIR) + "/assets/images/font.png";
-    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!pixels) return 0;
-    // Image row 0 is the top of the picture; the game's textures put it at v = 0 and
-    // draw v = 1 at the top, so the rows go in reversed.
-    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        std::copy(pixels + static_cast<size_t>(h - 1 - y) * w * 4, pixels + static_cast<size_t>(h - y) * w * 4,
-                  rgba.begin() + static_cast<std::ptrdiff_t>(y) * w * 4);
+    unsigned char* pixels = stbi_load(path.c_str(), &image.width, &image.height, &n, 4);
+    if (!pixels) return Image{};
+    image.rgba.assign(pixels, pixels + static_cast<size_t>(image.width) * image.height * 4);
     stbi_image_free(pixels);
+    return image;
+}
+
+GLuint loadFontTexture() {
+    Image font = loadFontPixels();
+    if (font.rgba.empty()) return 0;
+    // The picture's top row goes last: textures are drawn with v = 1 at the top.
+    int w = font.width, h = font.height;
+    std::vector<uint8_t> rgba(font.rgba.size());
+    for (int y = 0; y < h; ++y)
+        std::copy(font.rgba.begin() + static_cast<std::ptrdiff_t>(h - 1 - y) * w * 4,
+                  font.rgba.begin() + static_cast<std::ptrdiff_t>(h - y) * w * 4,
+                  rgba.begin() + static_cast<std::ptrdiff_t>(y) * w * 4);
     return makeTexture(w, h, rgba);
 }
 

@@ -40,7 +40,8 @@ GLint uniform(const Program& program, const char* name);
 
 GLuint makeTexture(int width, int height, const std::vector<uint8_t>& rgba, GLenum format = GL_RGBA);
 void deleteTexture(GLuint texture);
-// The font atlas from the source tree.
+// The font atlas from the source tree: its pixels top row first, and as a texture.
+Image loadFontPixels();
 GLuint loadFontTexture();
 
 // The fixed test picture: colour bars, a grey ramp, a checker board and a white panel.
