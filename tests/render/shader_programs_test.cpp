@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "app/clock.h"
+#include "frontend/boot_screen.h"
 #include "gl_fixture.h"
 #include "render/shader_programs.h"
 #include "render_fixtures.h"
@@ -75,6 +77,30 @@ TEST_F(ShaderProgramsTest, BuildsEveryProgramWithOneCompilePerAttachedEntry) {
         EXPECT_TRUE(linked) << "slot " << slot;
         for (int other = 0; other < slot; ++other) EXPECT_NE(shaderPrograms[slot], shaderPrograms[other]);
     }
+}
+
+double fakeTime = 0;
+double fakeNow() { return fakeTime; }
+void fakeSleep(double seconds) { fakeTime += seconds; }
+
+TEST_F(ShaderProgramsTest, ReportsTwoDotsAndTheEndOnTheBootLog) {
+    ASSERT_TRUE(writeArchive("content/shaders.qpk", shaderSources()));
+    setClock(fakeNow, fakeSleep);
+    testing::internal::CaptureStdout();
+    initBasicShader();
+    {
+        BootScreen bootLog;
+        bootLog.addLine("Starting");
+        const size_t before = bootLog.lines.size();
+        loadShaders(&bootLog);
+        ASSERT_EQ(bootLog.lines.size(), before + 2);
+        EXPECT_EQ(bootLog.lines[before], "Loading shaders");
+        // Two progress dots, then the end of the step adds the third.
+        EXPECT_EQ(bootLog.lines[before + 1], "...");
+        EXPECT_EQ(currentProgram(), static_cast<GLint>(shaderPrograms[ShaderProgram::Basic]));
+    }
+    testing::internal::GetCapturedStdout();
+    setClock(nullptr, nullptr);
 }
 
 TEST_F(ShaderProgramsTest, BasicShaderSetsTheStandingDrawState) {
