@@ -131,3 +131,33 @@ TEST(Startup, WithoutOpenGl2ShowsFarewellAndExitsZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// Auto fullscreen on a screen lower than 512 pixels: the game still starts,
+// and says the boards will not fit.
+TEST(Startup, WindowBelow512IsReported) {
+    XServer x({}, "640x480x24");
+    ASSERT_TRUE(x.ok());
+    GameDir dir;
+    mkdir(dir.file("content").c_str(), 0755);
+    const unsigned char saved[8] = {0, 0, 0, 0, 0x01, 0x01, 60, 100};
+    {
+        std::ofstream f(dir.file("content/settings.dat"), std::ios::binary);
+        f.write(reinterpret_cast<const char*>(saved), 8);
+    }
+    GameProcess game(dir, {{"DISPLAY", x.display()}, {"ALSOFT_DRIVERS", "null"}});
+    GameResult r = game.wait(120);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 0);
+    std::vector<std::string> lines = splitLines(r.out);
+    int multisampling = -1;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].rfind("Multisampling: ", 0) == 0) multisampling = static_cast<int>(i);
+    ASSERT_GE(multisampling, 0) << r.out;
+    ASSERT_LT(static_cast<size_t>(multisampling + 1), lines.size());
+    EXPECT_EQ(lines[multisampling + 1], "Window is smaller than 512 x 512: boards will not be drawn correctly");
+    EXPECT_NE(r.out.find("Ready for OpenGL 2.0"), std::string::npos);
+}
+
+}  // namespace
