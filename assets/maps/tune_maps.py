@@ -45,6 +45,13 @@ MOODS = {
     "violet":   ((0.8, -0.5, 0.6), (1.3, 0.6, 1.5), (0.6, 0.45, 0.7)),
     "frost":    ((-0.4, 0.9, 1.4), (0.85, 1.0, 1.2), (0.7, 0.8, 0.95)),
     "eclipse":  ((1.0, 1.0, 0.35), (1.5, 0.9, 0.6), (0.45, 0.4, 0.5)),
+    "iron":     ((1.0, -0.2, 0.5), (1.1, 0.8, 0.7), (0.5, 0.5, 0.55)),
+    "deep night": ((0.5, 1.0, 0.6), (0.6, 0.75, 1.4), (0.5, 0.55, 0.85)),
+    "ash":      ((-0.3, -1.0, 0.9), (0.95, 0.9, 0.85), (0.6, 0.58, 0.56)),
+    "glare":    ((0.0, 0.3, 1.8), (1.3, 1.25, 1.1), (0.85, 0.8, 0.75)),
+    "starlight": ((-1.0, -0.3, 0.5), (0.9, 0.8, 1.6), (0.55, 0.5, 0.9)),
+    "blight":   ((0.7, 0.7, 0.4), (1.0, 1.4, 0.3), (0.5, 0.5, 0.4)),
+    "corona":   ((-0.9, 0.9, 0.35), (1.8, 0.6, 0.4), (0.45, 0.38, 0.5)),
 }
 
 # One row per map: title, speed-up, baseHp, hpInc, baseSpeed, speedInc,
@@ -64,13 +71,13 @@ MAPS = [
     ("Violet Spires",    500, 2.9,  0.0002,  0.62, 0.00001,  25, -0.0008, 13,  8, 2000, 600, 5, 0, 5.0, 19.5, 240, "violet",  590),
     ("Frozen Hollow",    550, 3.0,  0.0002,  0.63, 0.00001,  24, -0.0008, 13,  8, 2000, 600, 5, 1, 5.2, 17.5, 240, "frost",   650),
     ("Black Sun",        550, 3.1,  0.00021, 0.65, 0.000012, 24, -0.0007, 12,  9, 2000, 600, 5, 0, 5.4, 20.5, 235, "eclipse", 710),
-    ("Iron Dusk",        600, 3.3,  0.00021, 0.66, 0.000012, 22, -0.0006, 11,  9, 2400, 600, 5, 1, 5.6, 17, 230, "dusk",    770),
-    ("Long Night",       600, 3.4,  0.00022, 0.68, 0.000012, 21, -0.0006, 11,  9, 2400, 600, 5, 0, 5.8, 17.5, 230, "moon",    830),
-    ("Ash Plains",       650, 3.5,  0.00022, 0.68, 0.000015, 21, -0.0005, 10, 10, 2400, 600, 5, 1, 6.0, 18.5, 230, "ember",   890),
-    ("White Noon",       650, 3.6,  0.00023, 0.70, 0.000015, 20, -0.0005, 10, 10, 2400, 600, 5, 0, 6.0, 18.5, 225, "noon",    950),
-    ("Star Fall",        700, 3.7,  0.00023, 0.70, 0.000015, 20, -0.0005,  9, 10, 2400, 600, 5, 1, 6.0, 17.5, 225, "violet", 1010),
-    ("Dead Horizon",     800, 3.9,  0.00024, 0.72, 0.000015, 19, -0.0004,  9, 11, 2400, 600, 6, 1, 6.2, 15.5, 220, "alien",  1070),
-    ("Last Eclipse",     900, 4.0,  0.00025, 0.75, 0.000015, 18, -0.0004,  8, 11, 2400, 600, 6, 1, 6.4, 15, 220, "eclipse", 1130),
+    ("Iron Dusk",        600, 3.3,  0.00021, 0.66, 0.000012, 22, -0.0006, 11,  9, 2400, 600, 5, 1, 5.6, 17, 230, "iron",    770),
+    ("Long Night",       600, 3.4,  0.00022, 0.68, 0.000012, 21, -0.0006, 11,  9, 2400, 600, 5, 0, 5.8, 17.5, 230, "deep night",    830),
+    ("Ash Plains",       650, 3.5,  0.00022, 0.68, 0.000015, 21, -0.0005, 10, 10, 2400, 600, 5, 1, 6.0, 18.5, 230, "ash",   890),
+    ("White Noon",       650, 3.6,  0.00023, 0.70, 0.000015, 20, -0.0005, 10, 10, 2400, 600, 5, 0, 6.0, 18.5, 225, "glare",    950),
+    ("Star Fall",        700, 3.7,  0.00023, 0.70, 0.000015, 20, -0.0005,  9, 10, 2400, 600, 5, 1, 6.0, 17.5, 225, "starlight", 1010),
+    ("Dead Horizon",     800, 3.9,  0.00024, 0.72, 0.000015, 19, -0.0004,  9, 11, 2400, 600, 6, 1, 6.2, 15.5, 220, "blight",  1070),
+    ("Last Eclipse",     900, 4.0,  0.00025, 0.75, 0.000015, 18, -0.0004,  8, 11, 2400, 600, 6, 1, 6.4, 15, 220, "corona", 1130),
 ]
 
 FIELDS = ["title", "speedUp", "baseHp", "hpInc", "baseSpeed", "speedInc", "interval",
@@ -161,6 +168,18 @@ def clean_run_score(m, seed):
     return score
 
 
+# Average sand colour before the ambient tint.
+SAND = (0.5, 0.25, 0.06)
+
+
+def ground_brightness(mood):
+    """Lit ground colour (red, green) where no shadow lies, for flat sand: the
+    light shader normalises the direction, so a flat texel gets z / |dir|."""
+    light, color, ambient = MOODS[mood]
+    diffuse = light[2] / math.sqrt(sum(v * v for v in light))
+    return tuple(min(1.0, SAND[i] * (ambient[i] + color[i] * diffuse)) for i in range(2))
+
+
 def nice(value):
     step = 50 if value < 5000 else 100
     return max(step, int(round(value / step)) * step)
@@ -206,7 +225,8 @@ def main():
     stale = []
     # load1 and load2: one and two cannons after the speed-up; end: three
     # cannons with their upgrades at the end of the level (1 = fully busy).
-    print("map title                 steps  spawns  big  load1 load2  end  clean  target  unlock")
+    # ground: red and green of the lit sand; the black squares need it bright.
+    print("map title                 steps  spawns  big  load1 load2  end  clean  target  unlock  ground")
     for number, row in enumerate(MAPS, 1):
         m = dict(zip(FIELDS, row))
         spawns = list(schedule(m))
@@ -214,10 +234,10 @@ def main():
         score = clean_run_score(m, number)
         target = nice(score * CLEAN_RUN_SHARE)
         start = max(m["speedUp"], 300)
-        print("%3d %-20s %6d %7d %4d  %5.2f %5.2f %4.2f %6d %7d %7d" % (
+        print("%3d %-20s %6d %7d %4d  %5.2f %5.2f %4.2f %6d %7d %7d  %.2f/%.2f" % ((
             number, m["title"], length, len(spawns), round(len(spawns) * m["bigPercent"] / 100),
             load(m, start, 1), load(m, start, 2), load(m, length, 3), score, target,
-            m["unlock"]))
+            m["unlock"]) + ground_brightness(m["mood"])))
         text = map_text(m, target)
         path = os.path.join(HERE, "map%d.txt" % number)
         if check:

@@ -16,6 +16,7 @@ void main()
     float row = floor(uv.y * 90.0);
     float slip = (rand(vec2(row, floor(time))) - 0.5) * 0.03 * unrest * step(0.75, rand(vec2(row, 11.0)));
     vec4 c = texture2D(texture1, clamp(vec2(uv.x + slip, uv.y), 0.0, 1.0)) * gl_Color;
-    float grain = staticNoise(floor(gl_FragCoord.xy), time) * unrest * 0.12;
-    gl_FragColor = vec4(c.rgb * c.a * v + grain * v, 1.0);
+    // Static that only modulates, so the two pages still add up to one.
+    float grain = 1.0 + (staticNoise(floor(gl_FragCoord.xy), time) - 0.5) * 0.5 * unrest;
+    gl_FragColor = vec4(c.rgb * c.a * v * grain, 1.0);
 }

@@ -10,7 +10,7 @@ varying vec2 boardPosition;
 
 const float coneInner = 0.93;  // cos of about 22 degrees: full light inside
 const float coneOuter = 0.80;  // cos of about 37 degrees: dark outside
-const float lampHeight = 24.0; // height of the lamp over the sand, board units
+const float lampHeight = 100.0; // height of the lamp over the sand, board units
 
 void main()
 {
@@ -25,8 +25,7 @@ void main()
     float along = dist > 0.0 ? dot(d / dist, axis) : 1.0;
     float cone = smoothstep(coneOuter, coneInner, along);
     float reach = max(light_distance, 1.0);
-    float fall = clamp(1.0 - dist / reach, 0.0, 1.0);
-    fall *= fall;
+    float fall = smoothstep(0.0, 1.0, 1.0 - dist / reach);
     // A small pool of light around the muzzle, so the lamp itself reads as a source.
     float pool = clamp(1.0 - dist / 28.0, 0.0, 1.0);
 

@@ -17,7 +17,7 @@ void main()
     float y = 1.0 - uv.y;                     // 0 at the top of the letter
     float front = p * 1.3;
     float shown = clamp((front - y) * 14.0, 0.0, 1.0);
-    float line = exp(-abs(y - front + 0.03) * 40.0) * (1.0 - p) * 2.5;
+    float line = exp(-abs(y - front + 0.03) * 40.0) * (1.0 - p) * min(p * 20.0, 1.0) * 2.5;
     float speck = step(0.8, rand(floor(uv * 32.0) + vec2(floor(time), 7.0))) * p * (1.0 - shown) * 0.6;
     vec3 rgb = c.rgb * cover * (shown * titleShade(uv, time) + speck) + vec3(0.7, 0.9, 1.0) * line * cover;
     gl_FragColor = vec4(rgb, cover);

@@ -24,6 +24,11 @@ Level::Level(bool endless_, const LevelLines& s)
     rival = std::make_unique<Rival>(bigPercent, interval);
 }
 
+Level::~Level() {
+    enemies.clear();
+    rival.reset();
+}
+
 bool Level::finishedSpawning() const { return !endless && wavesDone >= waveCount; }
 
 size_t Level::enemyCount() const {

@@ -27,6 +27,7 @@ public:
     // Reads map lines 2 to 14; a missing file or a bad value gets the map readers' fallbacks.
     Level(bool endless, const char* mapPath);
     Level(bool endless, const LevelLines& settings);
+    ~Level();
     Level(const Level&) = delete;
     Level& operator=(const Level&) = delete;
 

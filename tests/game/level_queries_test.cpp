@@ -153,10 +153,11 @@ TEST_F(Field, DeadEnemiesArePoppedLowestSlotFirstWithTheirKind) {
 TEST_F(Field, StrikeTakesAThirdOfMaxHpPlusALittleFromEveryLiveEnemy) {
     place({{100, 200, 10}, {150, 250, 100}, {200, 300, 10}});
     at(2).takeDamage(10);  // dead: no beam, no damage
+    at(1).takeDamage(50);  // the strike goes by maxHp, not by what is left
     level.strikeAll();
     EXPECT_FLOAT_EQ(at(0).hp, 10 - 3.7f);
     EXPECT_FLOAT_EQ(at(0).pendingHp, 10 - 3.7f);
-    EXPECT_FLOAT_EQ(at(1).hp, 100 - 30.7f);
+    EXPECT_FLOAT_EQ(at(1).hp, 50 - 30.7f);
     EXPECT_FLOAT_EQ(at(2).hp, 0);
     ASSERT_EQ(level.beams.size(), 2u);
     const Beam& b = level.beams[1];
