@@ -30,7 +30,7 @@ void main()
     float b = texture2D(texture1, vec2(clamp(at.x - split.x, halfTexel, boardRight), at.y)).b;
     vec3 c = vec3(r, g, b);
     float grain = staticNoise(floor(gl_FragCoord.xy), time1);
-    c = mix(c, vec3(grain), s * 0.25 + heavy * 0.2 + tear * s * 0.3);
+    c = mix(c, vec3(grain), s * 0.18 + heavy * 0.15 + tear * s * 0.25);
     // A red cast for the damage.
     c *= mix(vec3(1.0), vec3(1.25, 0.75, 0.75), s);
     gl_FragColor = vec4(c, 1.0) * gl_Color;

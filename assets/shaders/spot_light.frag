@@ -25,8 +25,7 @@ void main()
     float along = dist > 0.0 ? dot(d / dist, axis) : 1.0;
     float cone = smoothstep(coneOuter, coneInner, along);
     float reach = max(light_distance, 1.0);
-    float fall = clamp(1.0 - dist / reach, 0.0, 1.0);
-    fall *= fall;
+    float fall = smoothstep(0.0, 1.0, 1.0 - dist / reach);
     // A small pool of light around the muzzle, so the lamp itself reads as a source.
     float pool = clamp(1.0 - dist / 28.0, 0.0, 1.0);
 

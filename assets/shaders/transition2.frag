@@ -34,9 +34,10 @@ void main()
     c = mix(c, vec3(grain), collapse * 0.45) * gain;
     c = mix(c, vec3(1.0), collapse * 0.5);
     float fadeOut = 1.0 - smoothstep(0.8, 1.0, s);
-    // A soft halo around the dying line keeps the last moment readable.
-    float halo = exp(-abs(centred.y) / max(scaleY, 0.002) * 2.0) * exp(-abs(centred.x) / max(scaleX, 0.002) * 1.2);
-    halo *= collapse * 0.5;
-    float alpha = clamp(inside + halo, 0.0, 1.0) * fadeOut;
-    gl_FragColor = vec4(clamp(c, 0.0, 1.0), alpha);
+    // A soft bloom around the collapsing band keeps the last moments glowing.
+    vec2 outside = max(abs(centred) - vec2(scaleX, scaleY) * 0.5, 0.0);
+    float halo = exp(-outside.y * 70.0) * exp(-outside.x * 25.0) * collapse * 0.55;
+    vec3 rgb = mix(vec3(0.75, 0.88, 1.0), clamp(c, 0.0, 1.0), inside);
+    float alpha = max(inside, halo) * fadeOut;
+    gl_FragColor = vec4(rgb, alpha);
 }

@@ -11,6 +11,10 @@
 #include "app/fps_overlay.h"
 #include "app/random.h"
 #include "app/window.h"
+#include "frontend/boot_screen.h"
+#include "game/control_button.h"
+#include "render/drawing.h"
+#include "render/text.h"
 #include "savedata/settings.h"
 
 namespace {
@@ -24,6 +28,10 @@ namespace {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1, 1, 1, 1);
     glOrtho(0, 1, 1, 0, -1, 1);
+
+    loadFont();
+    drawText("OpenGL 2.0 is not supported!", 0.5f, 0.3f, 0.05f, TextAlign::Centre);
+    drawText("OpenGL 2.0 is required to play this game.", 0.5f, 0.45f, 0.05f, TextAlign::Centre);
 
     // The bar fills along the bottom edge in ten seconds, each strip more
     // opaque than the last. Nothing is cleared.
@@ -40,9 +48,11 @@ namespace {
         clockSleep(0.1);
     }
     glEnable(GL_TEXTURE_2D);
+    drawText("Goodbye", 0.5f, 0.6f, 0.05f, TextAlign::Centre);
     swapBuffers();
     clockSleep(1.0);
 
+    unloadFont();
     glfwTerminate();
     std::exit(0);
 }
@@ -72,7 +82,29 @@ void startUp() {
     std::cout << "Ready for OpenGL 2.0" << std::endl;
     std::cout << std::endl;
 
-    loadShowFps();
+    loadFont();
+
+    {
+        // Each line is typed before the step it names runs; these five are
+        // fixed texts, whatever the steps before reported.
+        BootScreen boot;
+        boot.addLine("Program started");
+        boot.addLine("GLFW initialized");
+        boot.addLine("FMOD initialized");
+        boot.addLine("Window opened");
+        boot.addLine("GLEW initialized");
+
+        boot.addLine("Loading images");
+        ControlButton::loadTexture();
+
+        loadShowFps();
+        boot.finish();
+        setOrtho(800, 600);
+    }  // the boot log prints itself here
 }
 
-void shutdownApp() { glfwTerminate(); }
+void shutdownApp() {
+    unloadFont();
+    ControlButton::deleteTexture();
+    glfwTerminate();
+}

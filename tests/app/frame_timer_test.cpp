@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "app/clock.h"
@@ -212,7 +213,13 @@ TEST_F(FrameTimerTest, ResetMakesNextSyncSleepFullTick) {
 }
 
 TEST(FrameTimerRealClock, RateTenSyncBlocksAboutATenth) {
-    ASSERT_TRUE(glfwInit());
+    // A shared Xvfb refuses clients for a moment after its last one left.
+    bool initialised = false;
+    for (int attempt = 0; attempt < 50 && !initialised; ++attempt) {
+        initialised = glfwInit() == GLFW_TRUE;
+        if (!initialised) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(initialised);
     auto start = std::chrono::steady_clock::now();
     FrameTimer timer(10);
     timer.sync();

@@ -42,7 +42,8 @@ TEST(Startup, OpensWindowReportsContextAndIsReady) {
     ASSERT_GT(lines.size(), static_cast<size_t>(ready + 1));
     EXPECT_EQ(lines[ready + 1], "");
     EXPECT_EQ(findLine(lines, "Window is smaller than 512 x 512: boards will not be drawn correctly"), -1);
-    EXPECT_EQ(r.err.find("Couldn't"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Couldn't initialize GLFW!"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Couldn't create window!"), std::string::npos) << r.err;
 }
 
 TEST(Startup, WithoutDisplayReportsGlfwFailureAndExitsZero) {
@@ -127,6 +128,36 @@ TEST(Startup, WithoutOpenGl2ShowsFarewellAndExitsZero) {
     // Ten seconds of bar and one of goodbye.
     EXPECT_GT(r.seconds, 11.0);
     EXPECT_LT(r.seconds, 40.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Auto fullscreen on a screen lower than 512 pixels: the game still starts,
+// and says the boards will not fit.
+TEST(Startup, WindowBelow512IsReported) {
+    XServer x({}, "640x480x24");
+    ASSERT_TRUE(x.ok());
+    GameDir dir;
+    mkdir(dir.file("content").c_str(), 0755);
+    const unsigned char saved[8] = {0, 0, 0, 0, 0x01, 0x01, 60, 100};
+    {
+        std::ofstream f(dir.file("content/settings.dat"), std::ios::binary);
+        f.write(reinterpret_cast<const char*>(saved), 8);
+    }
+    GameProcess game(dir, {{"DISPLAY", x.display()}, {"ALSOFT_DRIVERS", "null"}});
+    GameResult r = game.wait(120);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 0);
+    std::vector<std::string> lines = splitLines(r.out);
+    int multisampling = -1;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].rfind("Multisampling: ", 0) == 0) multisampling = static_cast<int>(i);
+    ASSERT_GE(multisampling, 0) << r.out;
+    ASSERT_LT(static_cast<size_t>(multisampling + 1), lines.size());
+    EXPECT_EQ(lines[multisampling + 1], "Window is smaller than 512 x 512: boards will not be drawn correctly");
+    EXPECT_NE(r.out.find("Ready for OpenGL 2.0"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "gallery_gl.h"
 
-#include <GLFW/glfw3.h>
+#include "render/text.h"
+#include "support/gl_context.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +27,6 @@
 namespace gallery {
 
 namespace {
-
-GLFWwindow* galleryWindow = nullptr;
 
 std::string shaderLog(GLuint object, bool isProgram) {
     GLint length = 0;
@@ -62,22 +61,20 @@ bool compileInto(Program& program, const char* entry, GLenum type) {
 }  // namespace
 
 bool openContext() {
-    if (galleryWindow) return true;
-    if (!glfwInit()) return false;
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_STENCIL_BITS, 8);
-    galleryWindow = glfwCreateWindow(windowWidth, windowHeight, "shader gallery", nullptr, nullptr);
-    if (!galleryWindow) return false;
-    glfwMakeContextCurrent(galleryWindow);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) return false;
-    glViewport(0, 0, windowWidth, windowHeight);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Lives as long as the process: every test of the executable draws into it.
+    static GlContext* context = new GlContext(windowWidth, windowHeight);
+    if (!context->ok()) return false;
+    static bool prepared = false;
+    if (!prepared) {
+        prepared = true;
+        glViewport(0, 0, windowWidth, windowHeight);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    }
     return true;
 }
 
@@ -123,18 +120,27 @@ GLuint makeTexture(int width, int height, const std::vector<uint8_t>& rgba, GLen
 
 void deleteTexture(GLuint texture) { glDeleteTextures(1, &texture); }
 
-GLuint loadFontTexture() {
-    int w = 0, h = 0, n = 0;
+Image loadFontPixels() {
+    Image image;
+    int n = 0;
     std::string path = std::string(VORNIK_SOURCE_DIR) + "/assets/images/font.png";
-    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!pixels) return 0;
-    // Image row 0 is the top of the picture; the game's textures put it at v = 0 and
-    // draw v = 1 at the top, so the rows go in reversed.
-    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        std::copy(pixels + static_cast<size_t>(h - 1 - y) * w * 4, pixels + static_cast<size_t>(h - y) * w * 4,
-                  rgba.begin() + static_cast<std::ptrdiff_t>(y) * w * 4);
+    unsigned char* pixels = stbi_load(path.c_str(), &image.width, &image.height, &n, 4);
+    if (!pixels) return Image{};
+    image.rgba.assign(pixels, pixels + static_cast<size_t>(image.width) * image.height * 4);
     stbi_image_free(pixels);
+    return image;
+}
+
+GLuint loadFontTexture() {
+    Image font = loadFontPixels();
+    if (font.rgba.empty()) return 0;
+    // The picture's top row goes last: textures are drawn with v = 1 at the top.
+    int w = font.width, h = font.height;
+    std::vector<uint8_t> rgba(font.rgba.size());
+    for (int y = 0; y < h; ++y)
+        std::copy(font.rgba.begin() + static_cast<std::ptrdiff_t>(h - 1 - y) * w * 4,
+                  font.rgba.begin() + static_cast<std::ptrdiff_t>(h - y) * w * 4,
+                  rgba.begin() + static_cast<std::ptrdiff_t>(y) * w * 4);
     return makeTexture(w, h, rgba);
 }
 
@@ -166,50 +172,14 @@ std::vector<uint8_t> testPicture(int width, int height) {
     return rgba;
 }
 
-void setOrtho(float width, float height) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0.0, width, height, 0.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-}
-
-void drawTexturedQuad(GLuint texture, float x, float y, float w, float h,
-                      float uLeft, float uRight, float vBottom, float vTop) {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBegin(GL_TRIANGLE_STRIP);
-    glTexCoord2f(uRight, vTop); glVertex2f(x + w, y);
-    glTexCoord2f(uLeft, vTop); glVertex2f(x, y);
-    glTexCoord2f(uRight, vBottom); glVertex2f(x + w, y + h);
-    glTexCoord2f(uLeft, vBottom); glVertex2f(x, y + h);
-    glEnd();
-}
-
 void drawText(GLuint font, const char* text, float x, float y, float size) {
-    float advance = static_cast<float>(size * 0.3848684211);
-    glBindTexture(GL_TEXTURE_2D, font);
-    for (int i = 0; text[i] != 0; ++i) {
-        int c = static_cast<signed char>(text[i]);
-        int column = c;
-        while (column > 51) column -= 52;
-        int row = c / 52;
-        float uLeft = static_cast<float>(column * 39.0 / 2048.0);
-        float uRight = static_cast<float>((column + 1) * 39.0 / 2048.0);
-        float vBottom = static_cast<float>(1.0 - (row + 1) * 76.0 / 512.0);
-        float vTop = static_cast<float>(1.0 - row * 76.0 / 512.0);
-        float left = x + i * advance;
-        float right = x + (i + 1) * advance;
-        glBegin(GL_TRIANGLE_STRIP);
-        glTexCoord2f(uLeft, vBottom); glVertex2f(left, y + size);
-        glTexCoord2f(uRight, vBottom); glVertex2f(right, y + size);
-        glTexCoord2f(uLeft, vTop); glVertex2f(left, y);
-        glTexCoord2f(uRight, vTop); glVertex2f(right, y);
-        glEnd();
-    }
+    fontTexture = font;
+    ::drawText(text, x, y, size, TextAlign::Left);
 }
 
 void drawPictureAndCopy(GLuint picture, GLuint plain, GLuint copy) {
     glViewport(0, 0, windowWidth, windowHeight);
-    setOrtho(1.0f, 1.0f);
+    setOrtho(1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glUseProgram(plain);
     drawTexturedQuad(picture, 0, 0, 1, 1, 0, 1, 0, 1);
@@ -220,7 +190,7 @@ void drawPictureAndCopy(GLuint picture, GLuint plain, GLuint copy) {
 
 void drawCopy(GLuint copy) {
     glViewport(0, 0, windowWidth, windowHeight);
-    setOrtho(1.0f, 1.0f);
+    setOrtho(1, 1);
     drawTexturedQuad(copy, 0, 0, 1, 1, 0, static_cast<float>(windowWidth) / copyWidth, 0,
                      static_cast<float>(windowHeight) / copyHeight);
 }
