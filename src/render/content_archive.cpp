@@ -12,7 +12,8 @@ namespace {
 
 // Reads the archive's records with the transform undone. Every read is checked against the
 // bytes the file still holds (measured once at open), so hostile lengths can neither make
-// us read past the end nor allocate more than the file could fill.
+// us read past the end nor allocate more than the file could fill. A failed read is
+// sticky: nothing after it is read.
 class RecordReader {
 public:
     explicit RecordReader(std::ifstream& file) : file(file) {
@@ -34,10 +35,13 @@ public:
     }
 
     bool readBytes(uint8_t* out, size_t count) {
-        if (count > remaining) return false;
+        if (count > remaining) {
+            remaining = 0;
+            return false;
+        }
         file.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
         if (static_cast<size_t>(file.gcount()) != count) {
-            // The file shrank under us: nothing more can be trusted.
+            // The file shrank under us.
             remaining = 0;
             return false;
         }

@@ -84,7 +84,7 @@ uint8_t* decodeImageEntry(const uint8_t* entry, size_t entrySize, uint16_t* widt
         if (!reader.ok()) return nullptr;
         if (length == 0) continue;
         // A bad index is a broken build of the content, not something to paper over: let it throw.
-        const auto& colour = palette.at(static_cast<size_t>(std::min<uint64_t>(index, SIZE_MAX)));
+        const auto& colour = palette.at(static_cast<size_t>(index));
         if (length > pixelCount - painted) return nullptr;
         for (size_t i = 0; i < length; ++i) std::memcpy(&pixels[(painted + i) * 4], colour.data(), 4);
         painted += static_cast<size_t>(length);

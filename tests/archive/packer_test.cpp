@@ -20,6 +20,10 @@
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
 #pragma GCC diagnostic pop
 
 namespace {
@@ -260,6 +264,40 @@ TEST(Packer, RefusesBadInputWithAMessageAndWritesNothing) {
     ProcessResult noArchive = runPacker({});
     EXPECT_NE(noArchive.exitCode, 0);
     EXPECT_EQ(noArchive.errorOutput, "usage: vornik_packer OUT.qpk FILE...\n");
+}
+
+// The build stages content/images.qpk from assets/images: every PNG there must come back
+// from the staged archive pixel for pixel, so a stale or badly packed archive shows here.
+TEST(Packer, StagedImageArchiveHoldsEveryAssetPng) {
+    std::vector<std::filesystem::path> sources;
+    for (const auto& file : std::filesystem::directory_iterator(VORNIK_SOURCE_DIR "/assets/images")) {
+        if (file.path().extension() == ".png") sources.push_back(file.path());
+    }
+    ASSERT_FALSE(sources.empty());
+    struct GameFolder {
+        std::filesystem::path previous = std::filesystem::current_path();
+        GameFolder() { std::filesystem::current_path(VORNIK_GAME_DIR); }
+        ~GameFolder() { std::filesystem::current_path(previous); }
+    } inGameFolder;
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.string());
+        int width = 0;
+        int height = 0;
+        int components = 0;
+        stbi_uc* png = stbi_load(source.c_str(), &width, &height, &components, 4);
+        ASSERT_NE(png, nullptr);
+        Picture picture{width, height, Bytes(png, png + size_t(width) * height * 4)};
+        stbi_image_free(png);
+
+        std::string name = source.stem().string() + ".tvx";
+        uint16_t loadedWidth = 0;
+        uint16_t loadedHeight = 0;
+        std::unique_ptr<uint8_t[]> pixels(loadImage(name.c_str(), &loadedWidth, &loadedHeight));
+        ASSERT_NE(pixels, nullptr);
+        ASSERT_EQ(loadedWidth, width);
+        ASSERT_EQ(loadedHeight, height);
+        EXPECT_TRUE(Bytes(pixels.get(), pixels.get() + size_t(width) * height * 4) == bottomRowFirst(picture));
+    }
 }
 
 }  // namespace

@@ -413,6 +413,38 @@ TEST_F(Effects, BeamGlowIsSoftAndItsCoreWhiteHot) {
     EXPECT_LT(glow.at(0, 15)[1], 10);  // the glow keeps the beam's colour
     EXPECT_GT(core.at(0, 15)[1], 150);  // white-hot centre
     EXPECT_LT(core.at(0, 6)[0], glow.at(0, 6)[0]);  // and narrower than the glow
+
+    // For the eye: a strike and a zap at full and half life over dark sand, both passes.
+    glClear(GL_COLOR_BUFFER_BIT);
+    glUseProgram(program("Color"));
+    glColor4f(0.35f, 0.17f, 0.05f, 1.0f);
+    drawQuad(0, 0, windowWidth, windowHeight);
+    struct Beam {
+        float x0, y0, x1, y1, r, g, b, life;
+    };
+    const Beam beams[] = {{60, 480, 160, 40, 1, 0, 0, 1.0f}, {200, 480, 300, 40, 1, 0, 0, 0.5f},
+                          {340, 480, 440, 40, 0.5f, 0.5f, 1, 1.0f}, {480, 480, 580, 40, 0.5f, 0.5f, 1, 0.5f}};
+    for (const char* name : {"Line", "Line2"}) {
+        glUseProgram(program(name));
+        for (const Beam& b : beams) {
+            float dx = b.x1 - b.x0, dy = b.y1 - b.y0, len = std::sqrt(dx * dx + dy * dy);
+            float nx = -dy / len * 15.0f, ny = dx / len * 15.0f;
+            for (float side : {1.0f, -1.0f}) {
+                glBegin(GL_TRIANGLE_STRIP);
+                glColor4f(b.r, b.g, b.b, 0); glVertex2f(b.x0 + side * nx, b.y0 + side * ny);
+                glColor4f(b.r, b.g, b.b, 0); glVertex2f(b.x0, b.y0);
+                glColor4f(b.r, b.g, b.b, 0); glVertex2f(b.x0 + dx * 0.1f + side * nx, b.y0 + dy * 0.1f + side * ny);
+                glColor4f(b.r, b.g, b.b, b.life); glVertex2f(b.x0 + dx * 0.1f, b.y0 + dy * 0.1f);
+                glColor4f(b.r, b.g, b.b, 0); glVertex2f(b.x0 + dx * 0.9f + side * nx, b.y0 + dy * 0.9f + side * ny);
+                glColor4f(b.r, b.g, b.b, b.life); glVertex2f(b.x0 + dx * 0.9f, b.y0 + dy * 0.9f);
+                glColor4f(b.r, b.g, b.b, 0); glVertex2f(b.x1 + side * nx, b.y1 + side * ny);
+                glColor4f(b.r, b.g, b.b, 0); glVertex2f(b.x1, b.y1);
+                glEnd();
+            }
+        }
+    }
+    glColor4f(1, 1, 1, 1);
+    keep("beams", readWindow());
 }
 
 TEST_F(Effects, LightsShadeTheSandTheWayTheyPoint) {
@@ -504,6 +536,20 @@ TEST_F(Effects, PageCrossFadeAddsUpToOnePage) {
         frames.push_back(fade(pageFade));
         EXPECT_NEAR(meanBrightness(frames.back()), plain, 0.04 * plain) << pageFade;
     }
-    keep("info_transition", contactSheet(frames));
+    // For the eye: two different pages.
+    GLuint other = makeTexture(windowWidth, windowHeight, testPicture(windowWidth, windowHeight), GL_RGB);
+    std::vector<Image> change;
+    for (int pageFade : {29, 22, 15, 8, 1}) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        additive();
+        setFloat("InfoTransition", "time", static_cast<float>(30 - pageFade));
+        drawTexturedQuad(page, 0, 0, windowWidth, windowHeight, 0, 1, 0, 1);
+        setFloat("InfoTransition", "time", static_cast<float>(pageFade));
+        drawTexturedQuad(other, 0, 0, windowWidth, windowHeight, 1, 0, 1, 0);  // turned round
+        change.push_back(readWindow());
+    }
+    keep("info_transition", contactSheet(change));
+    (void)frames;
+    deleteTexture(other);
     deleteTexture(page);
 }

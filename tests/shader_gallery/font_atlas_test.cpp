@@ -111,6 +111,31 @@ TEST_F(FontRendering, SmallTextKeepsEveryGlyphSolidAndDistinct) {
     EXPECT_GT(closest, 600) << "closest pair " << pair;
 }
 
+TEST_F(FontRendering, CorruptedBytesDrawAsGarbageRatherThanBlanks) {
+    // Bytes 128-255 wrap onto the control-code cells and the two low bands of the atlas.
+    setOrtho(windowWidth, windowHeight);
+    glUseProgram(program("Basic"));
+    int blank = 0;
+    std::vector<char> line;
+    for (int byte = 128; byte <= 255; ++byte) {
+        char text[2] = {static_cast<char>(byte), 0};
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawText(font, text, 0, 0, 76);
+        Image glyph = readWindow(0, windowHeight - 76, 29, 76);
+        int lit = 0;
+        for (size_t i = 0; i < glyph.rgba.size(); i += 4) lit += glyph.rgba[i] > 128;
+        if (lit < 40) ++blank;
+        line.push_back(static_cast<char>(byte));
+    }
+    EXPECT_LT(blank, 13);  // at most a tenth
+    glClear(GL_COLOR_BUFFER_BIT);
+    line.push_back(0);
+    drawText(font, "Loading memory random", 5, 5, 16);
+    drawText(font, line.data(), 5, 25, 16);
+    drawText(font, line.data() + 64, 5, 45, 30);
+    keep("font_corrupted", readWindow());
+}
+
 TEST_F(FontRendering, SampleTextAtTheGamesSizes) {
     // Not an assertion of looks: the picture is for people to judge. It asserts only
     // that each size draws something inside its own line.

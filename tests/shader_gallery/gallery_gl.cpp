@@ -1,6 +1,7 @@
 #include "gallery_gl.h"
 
-#include <GLFW/glfw3.h>
+#include "render/text.h"
+#include "support/gl_context.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +27,6 @@
 namespace gallery {
 
 namespace {
-
-GLFWwindow* galleryWindow = nullptr;
 
 std::string shaderLog(GLuint object, bool isProgram) {
     GLint length = 0;
@@ -62,22 +61,20 @@ bool compileInto(Program& program, const char* entry, GLenum type) {
 }  // namespace
 
 bool openContext() {
-    if (galleryWindow) return true;
-    if (!glfwInit()) return false;
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_STENCIL_BITS, 8);
-    galleryWindow = glfwCreateWindow(windowWidth, windowHeight, "shader gallery", nullptr, nullptr);
-    if (!galleryWindow) return false;
-    glfwMakeContextCurrent(galleryWindow);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) return false;
-    glViewport(0, 0, windowWidth, windowHeight);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Lives as long as the process: every test of the executable draws into it.
+    static GlContext* context = new GlContext(windowWidth, windowHeight);
+    if (!context->ok()) return false;
+    static bool prepared = false;
+    if (!prepared) {
+        prepared = true;
+        glViewport(0, 0, windowWidth, windowHeight);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    }
     return true;
 }
 
@@ -175,50 +172,14 @@ std::vector<uint8_t> testPicture(int width, int height) {
     return rgba;
 }
 
-void setOrtho(float width, float height) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0.0, width, height, 0.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-}
-
-void drawTexturedQuad(GLuint texture, float x, float y, float w, float h,
-                      float uLeft, float uRight, float vBottom, float vTop) {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBegin(GL_TRIANGLE_STRIP);
-    glTexCoord2f(uRight, vTop); glVertex2f(x + w, y);
-    glTexCoord2f(uLeft, vTop); glVertex2f(x, y);
-    glTexCoord2f(uRight, vBottom); glVertex2f(x + w, y + h);
-    glTexCoord2f(uLeft, vBottom); glVertex2f(x, y + h);
-    glEnd();
-}
-
 void drawText(GLuint font, const char* text, float x, float y, float size) {
-    float advance = static_cast<float>(size * 0.3848684211);
-    glBindTexture(GL_TEXTURE_2D, font);
-    for (int i = 0; text[i] != 0; ++i) {
-        int c = static_cast<signed char>(text[i]);
-        int column = c;
-        while (column > 51) column -= 52;
-        int row = c / 52;
-        float uLeft = static_cast<float>(column * 39.0 / 2048.0);
-        float uRight = static_cast<float>((column + 1) * 39.0 / 2048.0);
-        float vBottom = static_cast<float>(1.0 - (row + 1) * 76.0 / 512.0);
-        float vTop = static_cast<float>(1.0 - row * 76.0 / 512.0);
-        float left = x + i * advance;
-        float right = x + (i + 1) * advance;
-        glBegin(GL_TRIANGLE_STRIP);
-        glTexCoord2f(uLeft, vBottom); glVertex2f(left, y + size);
-        glTexCoord2f(uRight, vBottom); glVertex2f(right, y + size);
-        glTexCoord2f(uLeft, vTop); glVertex2f(left, y);
-        glTexCoord2f(uRight, vTop); glVertex2f(right, y);
-        glEnd();
-    }
+    fontTexture = font;
+    ::drawText(text, x, y, size, TextAlign::Left);
 }
 
 void drawPictureAndCopy(GLuint picture, GLuint plain, GLuint copy) {
     glViewport(0, 0, windowWidth, windowHeight);
-    setOrtho(1.0f, 1.0f);
+    setOrtho(1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glUseProgram(plain);
     drawTexturedQuad(picture, 0, 0, 1, 1, 0, 1, 0, 1);
@@ -229,7 +190,7 @@ void drawPictureAndCopy(GLuint picture, GLuint plain, GLuint copy) {
 
 void drawCopy(GLuint copy) {
     glViewport(0, 0, windowWidth, windowHeight);
-    setOrtho(1.0f, 1.0f);
+    setOrtho(1, 1);
     drawTexturedQuad(copy, 0, 0, 1, 1, 0, static_cast<float>(windowWidth) / copyWidth, 0,
                      static_cast<float>(windowHeight) / copyHeight);
 }

@@ -5,6 +5,8 @@
 #include <GL/glew.h>
 
 #include <cstdint>
+
+#include "render/drawing.h"
 #include <string>
 #include <vector>
 
@@ -30,7 +32,8 @@ struct Program {
     std::string log;        // every compile log and the link log, empty when all is clean
 };
 
-// Opens the window once per process; false when there is no display.
+// Opens the test window (the game's window hints) once per process; false when
+// there is no display. Quads, projections and text are the game's own functions.
 bool openContext();
 
 std::string readShaderSource(const std::string& entry);
@@ -47,11 +50,7 @@ GLuint loadFontTexture();
 // The fixed test picture: colour bars, a grey ramp, a checker board and a white panel.
 std::vector<uint8_t> testPicture(int width, int height);
 
-void setOrtho(float width, float height);
-// The game's quad: vertices top right, top left, bottom right, bottom left.
-void drawTexturedQuad(GLuint texture, float x, float y, float w, float h,
-                      float uLeft, float uRight, float vBottom, float vTop);
-// Text the way the game draws it: 76-px cells squeezed to 29.25/76 of the size.
+// The game's own text drawing with `font` as the atlas, left aligned.
 void drawText(GLuint font, const char* text, float x, float y, float size);
 
 // Draws the test picture over the window with a plain program and copies the

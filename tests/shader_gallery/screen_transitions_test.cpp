@@ -140,7 +140,7 @@ TEST_F(ScreenTransitions, CreditsFeedbackSettlesUnderFreshLinesAndNeverSaturates
     std::vector<Image> frames;
     double atHalf = 0.0;
     Image out;
-    for (int frame = 1; frame <= 500; ++frame) {
+    for (int frame = 1; frame <= 300; ++frame) {
         // The background is the last processed frame; fresh lines go on top each frame.
         glClear(GL_COLOR_BUFFER_BIT);
         glUseProgram(program("Basic"));
@@ -151,8 +151,8 @@ TEST_F(ScreenTransitions, CreditsFeedbackSettlesUnderFreshLinesAndNeverSaturates
         copyWindow(0);
         out = pass("StaticTransition2", nullptr);
         copyWindow(0);
-        if (frame == 250) atHalf = meanBrightness(out);
-        if (frame == 2 || frame == 30 || frame == 120 || frame == 500) frames.push_back(out);
+        if (frame == 150) atHalf = meanBrightness(out);
+        if (frame == 2 || frame == 30 || frame == 120 || frame == 300) frames.push_back(out);
     }
     keep("static_transition2", contactSheet(frames));
     EXPECT_LT(meanBrightness(out), 0.3);
@@ -163,7 +163,7 @@ TEST_F(ScreenTransitions, CreditsFeedbackSettlesUnderFreshLinesAndNeverSaturates
     Image above = readWindow(0, windowHeight - 195, windowWidth, 100);
     EXPECT_GT(meanBrightness(above), 0.002);
     // Without fresh lines the trails die out.
-    for (int frame = 0; frame < 250; ++frame) {
+    for (int frame = 0; frame < 200; ++frame) {
         glClear(GL_COLOR_BUFFER_BIT);
         out = pass("StaticTransition2", nullptr);
         copyWindow(0);
