@@ -8,3 +8,8 @@ constexpr int randomMax = 32767;
 
 void seedRandom(uint32_t seed);
 int nextRandom();
+
+// Tests script the generator's values (each 0..32767); nullptr restores the
+// seeded generator.
+using RandomSourceFn = int (*)();
+void setRandomSource(RandomSourceFn source);

@@ -1,0 +1,125 @@
+#include "app/startup.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+
+#include "app/clock.h"
+#include "app/fps_overlay.h"
+#include "app/random.h"
+#include "app/window.h"
+#include "frontend/boot_screen.h"
+#include "game/control_button.h"
+#include "render/drawing.h"
+#include "render/sand.h"
+#include "render/screen_capture.h"
+#include "render/shader_programs.h"
+#include "render/text.h"
+#include "savedata/settings.h"
+
+namespace {
+
+// Without OpenGL 2.0 the game says goodbye and ends; nothing but the font and
+// the window library is released.
+[[noreturn]] void showNoOpenGl2Screen() {
+    std::cout << "OpenGL 2.0 not supported" << std::endl;
+    glEnable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1, 1, 1, 1);
+    glOrtho(0, 1, 1, 0, -1, 1);
+
+    loadFont();
+    drawText("OpenGL 2.0 is not supported!", 0.5f, 0.3f, 0.05f, TextAlign::Centre);
+    drawText("OpenGL 2.0 is required to play this game.", 0.5f, 0.45f, 0.05f, TextAlign::Centre);
+
+    // The bar fills along the bottom edge in ten seconds, each strip more
+    // opaque than the last. Nothing is cleared.
+    glDisable(GL_TEXTURE_2D);
+    for (int i = 0; i < 100; ++i) {
+        glColor4f(1, 1, 1, i / 99.0f);
+        glBegin(GL_TRIANGLE_STRIP);
+        glVertex2f(i / 100.0f, 0.95f);
+        glVertex2f((i + 1) / 100.0f, 0.95f);
+        glVertex2f(i / 100.0f, 1.0f);
+        glVertex2f((i + 1) / 100.0f, 1.0f);
+        glEnd();
+        swapBuffers();
+        clockSleep(0.1);
+    }
+    glEnable(GL_TEXTURE_2D);
+    drawText("Goodbye", 0.5f, 0.6f, 0.05f, TextAlign::Centre);
+    swapBuffers();
+    clockSleep(1.0);
+
+    unloadFont();
+    glfwTerminate();
+    std::exit(0);
+}
+
+}  // namespace
+
+bool savedResolutionUnavailable(int savedWidth, int savedHeight) {
+    if (savedWidth == 0) return false;
+    for (const Resolution& r : resolutions) {
+        if (r.width == savedWidth && r.height == savedHeight) return false;
+    }
+    return true;
+}
+
+void startUp() {
+    seedRandom(static_cast<uint32_t>(std::time(nullptr)));
+    if (!glfwInit()) throw "Couldn't initialize GLFW!";
+
+    readDisplayModes();
+    Resolution saved = getResolution();
+    if (savedResolutionUnavailable(saved.width, saved.height)) setResolution(0, 0);
+
+    openWindow(false);
+
+    glewInit();
+    if (!glewIsSupported("GL_VERSION_2_0")) showNoOpenGl2Screen();
+    std::cout << "Ready for OpenGL 2.0" << std::endl;
+    std::cout << std::endl;
+
+    initBasicShader();
+    loadFont();
+
+    {
+        // Each line is typed before the step it names runs; these five are
+        // fixed texts, whatever the steps before reported.
+        BootScreen boot;
+        boot.addLine("Program started");
+        boot.addLine("GLFW initialized");
+        boot.addLine("FMOD initialized");
+        boot.addLine("Window opened");
+        boot.addLine("GLEW initialized");
+
+        loadShaders(&boot);
+
+        boot.addLine("Loading images");
+        ControlButton::loadTexture();
+
+        boot.addLine("Generating textures");
+        generateTextures(&boot);
+
+        boot.addLine("Initializing framebuffers");
+        createScreenCopyTexture();
+
+        loadShowFps();
+        boot.finish();
+        setOrtho(800, 600);
+    }  // the boot log prints itself here
+}
+
+void shutdownApp() {
+    unloadFont();
+    ControlButton::deleteTexture();
+    freeSandTextures();
+    deleteScreenTextures();
+    // The shader programs go with the context.
+    glfwTerminate();
+}

@@ -1,0 +1,86 @@
+#include "render/screen_capture.h"
+
+#include "app/frame_timer.h"
+#include "app/window.h"
+#include "render/drawing.h"
+#include "render/shader_programs.h"
+#include "render/texture.h"
+
+GLuint screenCopyTexture = 0;
+std::vector<GLuint> screenCaptures;
+
+namespace {
+
+// The whole power-of-two size is copied, so the texels beyond the window are
+// undefined; the texture coordinates stop at the window's edge so that only
+// copied pixels are drawn.
+void copyFramebuffer() {
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, captureTextureWidth, captureTextureHeight, 0);
+}
+
+void drawCopy(GLuint texture) {
+    const float uRight = static_cast<float>(screenWidth) / static_cast<float>(captureTextureWidth);
+    const float vTop = static_cast<float>(screenHeight) / static_cast<float>(captureTextureHeight);
+    drawTexturedQuad(texture, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, uRight, 0.0f, vTop);
+}
+
+}  // namespace
+
+void createScreenCopyTexture() { createTexture(&screenCopyTexture); }
+
+void postProcessScreen() {
+    setOrtho(1, 1);
+    glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
+    copyFramebuffer();
+    glClear(GL_COLOR_BUFFER_BIT);
+    glViewport(0, 0, screenWidth, screenHeight);
+    drawCopy(screenCopyTexture);
+}
+
+void addScreenCapture() {
+    GLuint texture = 0;
+    createTexture(&texture);
+    screenCaptures.push_back(texture);
+}
+
+void captureScreen(uint8_t slot) {
+    while (slot >= screenCaptures.size()) addScreenCapture();
+    glViewport(0, 0, captureTextureWidth, captureTextureHeight);
+    glBindTexture(GL_TEXTURE_2D, screenCaptures[slot]);
+    copyFramebuffer();
+}
+
+void drawScreenCapture(uint8_t slot) {
+    if (slot >= screenCaptures.size()) return;
+    setOrtho(1, 1);
+    glViewport(0, 0, screenWidth, screenHeight);
+    drawCopy(screenCaptures[slot]);
+}
+
+void deleteScreenTextures() {
+    glDeleteTextures(1, &screenCopyTexture);
+    for (GLuint& texture : screenCaptures) glDeleteTextures(1, &texture);
+    screenCaptures.clear();
+}
+
+void playScreenTransition() {
+    // The callers arrive right after swapping their last frame, which the
+    // back buffer still holds where the driver preserves it across a swap.
+    captureScreen(CaptureSlot::Frame);
+    FrameTimer timer(60);
+    for (uint8_t frame = 0; frame <= 70; ++frame) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        useTransition2Program(static_cast<float>(frame));
+        drawScreenCapture(CaptureSlot::Frame);
+        swapBuffers();
+        useProgram(shaderPrograms[ShaderProgram::Basic]);
+        timer.sync();
+    }
+}
+
+void applyFadeInEffect(float frame) {
+    if (frame > 40.0f) return;
+    useTransition1Program(frame);
+    postProcessScreen();
+    useProgram(shaderPrograms[ShaderProgram::Basic]);
+}

@@ -1,0 +1,167 @@
+#include "game_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> environment(const std::map<std::string, std::string>& changes) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        if (changes.count(name) == 0) env.push_back(entry);
+    }
+    for (const auto& [name, value] : changes)
+        if (!value.empty()) env.push_back(name + "=" + value);
+    return env;
+}
+
+pid_t spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+            const char* cwd, const std::string& outPath, const std::string& errPath, int extraFd) {
+    std::vector<std::string> envStrings = environment(env);
+    std::vector<char*> args, envp;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& e : envStrings) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (cwd) posix_spawn_file_actions_addchdir_np(&actions, cwd);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (extraFd >= 0) posix_spawn_file_actions_adddup2(&actions, extraFd, 3);
+    posix_spawn_file_actions_addclosefrom_np(&actions, extraFd >= 0 ? 4 : 3);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+}  // namespace
+
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream s(text);
+    while (std::getline(s, line)) lines.push_back(line);
+    return lines;
+}
+
+int runTool(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
+    pid_t pid = spawn(argv, env, nullptr, "/dev/null", "/dev/null", -1);
+    if (pid <= 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+XServer::XServer(const std::vector<std::string>& extraArgs, const std::string& screen) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    // -displayfd lets the server pick a free display and tell us which.
+    std::vector<std::string> argv = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
+    argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+    pid_ = spawn(argv, {}, nullptr, "/dev/null", "/dev/null", fds[1]);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+}
+
+XServer::~XServer() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+bool XServer::capture(const std::string& pngPath) const {
+    return runTool({"import", "-display", display_, "-window", "root", pngPath}) == 0;
+}
+
+GameDir::GameDir() {
+    char tmpl[] = "/tmp/vornik-game-XXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    path_ = tmpl;
+    fs::copy(VORNIK_GAME_DIR, path_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+GameDir::~GameDir() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+GameProcess::GameProcess(const GameDir& dir, const std::map<std::string, std::string>& env) {
+    outPath_ = dir.file("stdout.log");
+    errPath_ = dir.file("stderr.log");
+    start_ = wallSeconds();
+    pid_ = spawn({"./vornik"}, env, dir.path().c_str(), outPath_, errPath_, -1);
+}
+
+GameProcess::~GameProcess() {
+    if (pid_ > 0 && !reaped_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status_, 0);
+    }
+}
+
+bool GameProcess::running() {
+    if (pid_ <= 0 || reaped_) return false;
+    pid_t r = waitpid(pid_, &status_, WNOHANG);
+    if (r == pid_) reaped_ = true;
+    return !reaped_;
+}
+
+GameResult GameProcess::wait(double limitSeconds) {
+    GameResult result;
+    while (running() && wallSeconds() - start_ < limitSeconds)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (running()) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status_, 0);
+        reaped_ = true;
+    } else if (pid_ > 0) {
+        result.exited = WIFEXITED(status_);
+        result.exitCode = result.exited ? WEXITSTATUS(status_) : -1;
+    }
+    result.seconds = wallSeconds() - start_;
+    result.out = readFile(outPath_);
+    result.err = readFile(errPath_);
+    return result;
+}
+
+std::string GameProcess::outSoFar() const { return readFile(outPath_); }

@@ -1,0 +1,73 @@
+#pragma once
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// An X server of our own, so parallel tests never share a screen or focus.
+class XServer {
+public:
+    // extraArgs go to Xvfb (for example {"-extension", "GLX"}).
+    explicit XServer(const std::vector<std::string>& extraArgs = {},
+                     const std::string& screen = "1280x1024x24");
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    bool ok() const { return pid_ > 0 && !display_.empty(); }
+    const std::string& display() const { return display_; }
+    // Saves a capture of the whole screen as PNG; false when it failed.
+    bool capture(const std::string& pngPath) const;
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// A scratch copy of the staged game folder, removed afterwards.
+class GameDir {
+public:
+    GameDir();
+    ~GameDir();
+    GameDir(const GameDir&) = delete;
+    GameDir& operator=(const GameDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& relative) const { return path_ + "/" + relative; }
+
+private:
+    std::string path_;
+};
+
+struct GameResult {
+    bool exited = false;   // false: killed after the time limit
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+    double seconds = 0;
+};
+
+// Runs ./vornik in dir. env entries replace or add variables; an empty value
+// removes the variable.
+class GameProcess {
+public:
+    GameProcess(const GameDir& dir, const std::map<std::string, std::string>& env);
+    ~GameProcess();
+    bool running();
+    // Waits up to limit seconds, then kills the game.
+    GameResult wait(double limitSeconds);
+    std::string outSoFar() const;
+    pid_t pid() const { return pid_; }
+
+private:
+    std::string outPath_, errPath_;
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool reaped_ = false;
+    double start_ = 0;
+};
+
+std::string readFile(const std::string& path);
+std::vector<std::string> splitLines(const std::string& text);
+double wallSeconds();
+// Runs a program (argv only) and returns its exit code, or -1.
+int runTool(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {});

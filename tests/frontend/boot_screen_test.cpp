@@ -1,0 +1,215 @@
+#include "frontend/boot_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/clock.h"
+#include "app/random.h"
+#include "frontend/boot_lines.h"
+#include "support/gl_context.h"
+
+namespace {
+
+// The boot log only draws, swaps and waits: a fake clock lets the test count
+// its ticks by the length of each wait.
+double fakeTime = 0;
+std::vector<double> sleeps;
+double fakeNow() { return fakeTime; }
+void fakeSleep(double s) {
+    sleeps.push_back(s);
+    fakeTime += s;
+}
+
+size_t countSleeps(double length) {
+    size_t n = 0;
+    for (double s : sleeps) n += std::fabs(s - length) < 1e-9 ? 1 : 0;
+    return n;
+}
+
+class BootScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        context = new GlContext(1000, 600);
+        if (!context->ok()) GTEST_SKIP() << "no display";
+        fakeTime = 50;
+        sleeps.clear();
+        setClock(fakeNow, fakeSleep);
+        seedRandom(7);
+    }
+    void TearDown() override {
+        setClock(nullptr, nullptr);
+        delete context;
+    }
+    GlContext* context = nullptr;
+};
+
+// Keeps the log the destructor prints away from the test output.
+struct CaptureOut {
+    CaptureOut() : old(std::cout.rdbuf(text.rdbuf())) {}
+    ~CaptureOut() { std::cout.rdbuf(old); }
+    std::stringstream text;
+    std::streambuf* old;
+};
+
+TEST_F(BootScreenTest, LineIsTypedTwoCharactersATick) {
+    const struct {
+        const char* text;
+        size_t ticks;
+    } cases[] = {{"Generating textur", 9}, {"Program started", 8}, {"ab", 1}, {"", 0}};
+    CaptureOut out;
+    for (const auto& c : cases) {
+        BootScreen boot;
+        sleeps.clear();
+        boot.addLine(c.text);
+        EXPECT_EQ(countSleeps(1.0 / 150), c.ticks) << c.text;
+        EXPECT_EQ(sleeps.size(), c.ticks) << c.text;
+        EXPECT_EQ(boot.currentLine, 1);
+        EXPECT_EQ(boot.charPos, 0);
+    }
+}
+
+TEST_F(BootScreenTest, ProgressDotsGrowOneLineBelowTheTitle) {
+    CaptureOut out;
+    BootScreen boot;
+    boot.addLine("Loading shaders");
+    sleeps.clear();
+    for (int i = 1; i <= 3; ++i) {
+        boot.addProgressDot();
+        ASSERT_EQ(boot.lines.size(), 2u);
+        EXPECT_EQ(boot.lines[1], std::string(static_cast<size_t>(i), '.'));
+        EXPECT_EQ(boot.charPos, i);
+        EXPECT_EQ(boot.currentLine, 1);
+    }
+    EXPECT_EQ(countSleeps(1.0 / 1000), 3u);
+    sleeps.clear();
+    boot.endProgress();
+    EXPECT_EQ(boot.lines[1], "....");
+    EXPECT_EQ(boot.currentLine, 2);
+    EXPECT_EQ(boot.charPos, 0);
+    // One typing tick for the last dot, then a tenth of a second.
+    EXPECT_EQ(sleeps.size(), 2u);
+    EXPECT_EQ(countSleeps(1.0 / 150), 1u);
+    EXPECT_EQ(countSleeps(0.1), 1u);
+
+    boot.addLine("Loading images");
+    EXPECT_EQ(boot.lines.size(), 3u);
+    EXPECT_EQ(boot.currentLine, 3);
+}
+
+TEST_F(BootScreenTest, ProgressDotNeedsATitledLine) {
+    CaptureOut out;
+    BootScreen boot;
+    EXPECT_THROW(boot.addProgressDot(), std::out_of_range);
+    boot.addLine("");
+    EXPECT_THROW(boot.addProgressDot(), std::out_of_range);
+}
+
+const char* const startUpLines[] = {"Program started",     "GLFW initialized", "FMOD initialized",
+                                    "Window opened",       "GLEW initialized", "Loading shaders",
+                                    "..",                  "Loading images",   "Generating textures",
+                                    ".......",             "Initializing framebuffers"};
+
+bool isJoke(const std::string& line) {
+    for (const char* j : jokeLines)
+        if (line == j) return true;
+    return false;
+}
+
+void addStartUpLines(BootScreen& boot) {
+    for (const char* l : startUpLines) boot.lines.emplace_back(l);
+    boot.currentLine = 11;
+}
+
+TEST_F(BootScreenTest, FinishPadsToThirtyLabelsScrollsAndHolds) {
+    std::string printed;
+    {
+        CaptureOut out;
+        {
+            BootScreen boot;
+            addStartUpLines(boot);
+            sleeps.clear();
+            boot.finish();
+            ASSERT_EQ(boot.lines.size(), 31u);
+            EXPECT_EQ(boot.lines.back(), "Pellam by Orvo Talmik");
+            EXPECT_EQ(boot.currentLine, 31 + 14);
+            EXPECT_EQ(countSleeps(1.0 / 50), 14u);
+            EXPECT_EQ(countSleeps(1.0), 1u);
+            // Every line from the first invented one on is typed two characters a tick.
+            size_t ticks = 0;
+            for (size_t i = 11; i < 31; ++i) ticks += (boot.lines[i].size() + 1) / 2;
+            EXPECT_EQ(countSleeps(1.0 / 150), ticks);
+            EXPECT_EQ(sleeps.size(), ticks + 15);
+        }
+        printed = out.text.str();
+    }
+    // The destructor printed the whole log between its headings.
+    std::vector<std::string> got;
+    std::istringstream s(printed);
+    for (std::string l; std::getline(s, l);) got.push_back(l);
+    ASSERT_EQ(got.size(), 3u + 3u + 31u + 1u);
+    EXPECT_EQ(got[0], "");
+    EXPECT_EQ(got[2], "");
+    EXPECT_EQ(got[3], "This next thing is just for fun");
+    EXPECT_EQ(got[4], "This is the stuff you see when the program starts:");
+    EXPECT_EQ(got[5], "");
+    for (size_t i = 0; i < 11; ++i) EXPECT_EQ(got[6 + i], startUpLines[i]);
+    EXPECT_EQ(got[36], "Pellam by Orvo Talmik");
+    EXPECT_EQ(got[37], "");
+}
+
+TEST_F(BootScreenTest, LongerLogGetsNoPaddingButTheLabel) {
+    CaptureOut out;
+    BootScreen boot;
+    for (int i = 0; i < 32; ++i) boot.lines.emplace_back("x");
+    boot.currentLine = 32;
+    boot.finish();
+    ASSERT_EQ(boot.lines.size(), 33u);
+    EXPECT_EQ(boot.lines.back(), "Pellam by Orvo Talmik");
+}
+
+TEST_F(BootScreenTest, JokeLineStandsAtItsIndexOrNowhere) {
+    CaptureOut out;
+    int intactAt29 = 0;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        for (uint8_t index : {10, 29}) {
+            seedRandom(seed);
+            BootScreen boot;
+            boot.jokeLineIndex = index;
+            addStartUpLines(boot);
+            for (int i = 0; i < 19; ++i) boot.addRandomLine();
+            ASSERT_EQ(boot.lines.size(), 30u);
+            for (size_t i = 11; i < 29; ++i) EXPECT_FALSE(isJoke(boot.lines[i])) << seed << " " << i;
+            if (index == 10) {
+                EXPECT_FALSE(isJoke(boot.lines[29])) << seed;
+            } else {
+                intactAt29 += isJoke(boot.lines[29]) ? 1 : 0;
+            }
+        }
+    }
+    // Intact five times in six.
+    EXPECT_GE(intactAt29, 6);
+}
+
+TEST_F(BootScreenTest, JokeIndexIsDrawnBetweenTenAndTwentyNine) {
+    CaptureOut out;
+    bool seen10 = false, seen29 = false;
+    for (uint32_t s = 1; s <= 400; ++s) {
+        // Spread seeds: the first draw after nearby seeds is nearly the same.
+        seedRandom(s * 2654435761u);
+        BootScreen boot;
+        ASSERT_GE(boot.jokeLineIndex, 10);
+        ASSERT_LE(boot.jokeLineIndex, 29);
+        seen10 = seen10 || boot.jokeLineIndex == 10;
+        seen29 = seen29 || boot.jokeLineIndex == 29;
+    }
+    EXPECT_TRUE(seen10);
+    EXPECT_TRUE(seen29);
+}
+
+}  // namespace
