@@ -14,6 +14,9 @@
 #include "frontend/boot_screen.h"
 #include "game/control_button.h"
 #include "render/drawing.h"
+#include "render/sand.h"
+#include "render/screen_capture.h"
+#include "render/shader_programs.h"
 #include "render/text.h"
 #include "savedata/settings.h"
 
@@ -82,6 +85,7 @@ void startUp() {
     std::cout << "Ready for OpenGL 2.0" << std::endl;
     std::cout << std::endl;
 
+    initBasicShader();
     loadFont();
 
     {
@@ -94,8 +98,16 @@ void startUp() {
         boot.addLine("Window opened");
         boot.addLine("GLEW initialized");
 
+        loadShaders(&boot);
+
         boot.addLine("Loading images");
         ControlButton::loadTexture();
+
+        boot.addLine("Generating textures");
+        generateTextures(&boot);
+
+        boot.addLine("Initializing framebuffers");
+        createScreenCopyTexture();
 
         loadShowFps();
         boot.finish();
@@ -106,5 +118,8 @@ void startUp() {
 void shutdownApp() {
     unloadFont();
     ControlButton::deleteTexture();
+    freeSandTextures();
+    deleteScreenTextures();
+    // The shader programs go with the context.
     glfwTerminate();
 }
