@@ -722,7 +722,7 @@ Result channel_setPaused(Channel* channel, bool paused) {
     detail::makeCurrent(system);
     ALint state = sourceState(*v);
     // A finished sound stays finished; it is retired at the next update.
-    if (state == AL_STOPPED && !v->sound->stream) return OK;
+    if (state == AL_STOPPED && (!v->sound->stream || v->decoderEnded)) return OK;
     v->userPaused = paused;
     if (paused) {
         if (state == AL_PLAYING) alSourcePause(v->source);
