@@ -224,6 +224,17 @@ TEST(Packer, PngsAndSourcesRoundTripThroughTheGamesReaders) {
     EXPECT_EQ(Bytes(stored.get(), stored.get() + size), source);
 }
 
+TEST(Packer, NoInputFilesGiveAnArchiveWithoutRecords) {
+    ScratchFolder scratch(true);
+    ProcessResult run = runPacker({"content/images.qpk"});
+    ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+    EXPECT_EQ(readFile("content/images.qpk").size(), 4u);
+    uint32_t size = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(loadArchiveEntry("content/images.qpk", "font.tvx", &size), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Couldn't find font.tvx from content/images.qpk\n");
+}
+
 TEST(Packer, RefusesBadInputWithAMessageAndWritesNothing) {
     struct Refusal {
         const char* description;
