@@ -26,6 +26,10 @@ def permanent_every(cannons):
 
 
 CLEAN_RUN_SHARE = 0.7  # a good run loses some kills and overkills
+# The clean run spreads kills evenly, but a Rival sends enemies in streaks,
+# which chain longer combos: Level runs with scripted guns
+# (tools/level_driver) score about a fifth more on rival maps for the same load.
+RIVAL_COMBO_GAIN = 1.2
 
 # Lighting moods: light direction x, y, z; light colour; ambient colour.
 # Blue barely shows on the sand (its blue is tiny), so moods live in red and
@@ -232,7 +236,7 @@ def main():
         spawns = list(schedule(m))
         length = m["waveCount"] * (m["waveLength"] + m["pauseLength"])
         score = clean_run_score(m, number)
-        target = nice(score * CLEAN_RUN_SHARE)
+        target = nice(score * CLEAN_RUN_SHARE * (RIVAL_COMBO_GAIN if m["rival"] else 1.0))
         start = max(m["speedUp"], 300)
         print("%3d %-20s %6d %7d %4d  %5.2f %5.2f %4.2f %6d %7d %7d  %.2f/%.2f" % ((
             number, m["title"], length, len(spawns), round(len(spawns) * m["bigPercent"] / 100),
