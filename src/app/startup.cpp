@@ -11,7 +11,10 @@
 #include "app/fps_overlay.h"
 #include "app/random.h"
 #include "app/window.h"
+#include "audio/sound.h"
+#include "audio/sound_system.h"
 #include "frontend/boot_screen.h"
+#include "platform/url_opener.h"
 #include "game/control_button.h"
 #include "render/drawing.h"
 #include "render/sand.h"
@@ -80,6 +83,12 @@ void startUp() {
 
     openWindow(false);
 
+    initSound();
+    // The static noise plays while the rest loads.
+    Sound staticNoise("content/sound/static3.ogg", false, false);
+    staticNoise.play();
+    updateSound();
+
     glewInit();
     if (!glewIsSupported("GL_VERSION_2_0")) showNoOpenGl2Screen();
     std::cout << "Ready for OpenGL 2.0" << std::endl;
@@ -116,10 +125,12 @@ void startUp() {
 }
 
 void shutdownApp() {
+    shutdownSound();
     unloadFont();
     ControlButton::deleteTexture();
     freeSandTextures();
     deleteScreenTextures();
     // The shader programs go with the context.
     glfwTerminate();
+    reapUrlOpeners();
 }

@@ -12,6 +12,11 @@
 #include <thread>
 
 #include "app/window.h"
+#include "game/control_button.h"
+#include "render/sand.h"
+#include "render/screen_capture.h"
+#include "render/shader_programs.h"
+#include "render/text.h"
 #include "savedata/settings.h"
 
 namespace {
@@ -26,6 +31,10 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
         fs::create_directory(dir / "content");
+        for (const char* archive : {"images.qpk", "shaders.qpk"}) {
+            fs::path staged = fs::path(VORNIK_GAME_DIR) / "content" / archive;
+            if (fs::exists(staged)) fs::copy_file(staged, dir / "content" / archive);
+        }
         old = fs::current_path();
         fs::current_path(dir);
         bool initialised = false;
@@ -96,6 +105,47 @@ TEST_F(WindowOpen, ReopenReplacesWindowAndReportsAgain) {
     EXPECT_EQ(captureTextureHeight, 1024);
     const std::string text = out.str();
     EXPECT_EQ(text.rfind(std::string("Reopening a window\n") + contextLines, 0), 0u) << text;
+}
+
+TEST_F(WindowOpen, RebuildMakesEveryResourceAgainInTheNewContext) {
+    openWindow(false);
+    glewInit();
+    initBasicShader();
+    loadShaders(nullptr);
+    loadFont();
+    ControlButton::loadTexture();
+    generateTextures(nullptr);
+    createScreenCopyTexture();
+    out.str("");
+
+    setResolution(1280, 1024);
+    reopenWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(screenWidth, 1280);
+    const std::string text = out.str();
+    const std::string head = std::string("Reopening a window\n") + contextLines;
+    ASSERT_EQ(text.rfind(head, 0), 0u) << text;
+    // After the four context lines: an empty line, then the shader logs.
+    std::vector<std::string> lines;
+    std::istringstream s(text);
+    for (std::string l; std::getline(s, l);) lines.push_back(l);
+    ASSERT_GT(lines.size(), 6u);
+    EXPECT_EQ(lines[5], "");
+    EXPECT_EQ(lines[6].rfind("Log for ", 0), 0u) << lines[6];
+    // The rebuild is silent: no boot log.
+    EXPECT_EQ(text.find("Loading shaders"), std::string::npos);
+
+    EXPECT_TRUE(glIsTexture(fontTexture));
+    EXPECT_TRUE(glIsTexture(buttonTexture));
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_NE(program, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    deleteScreenTextures();
+    freeSandTextures();
+    ControlButton::deleteTexture();
+    unloadFont();
 }
 
 }  // namespace

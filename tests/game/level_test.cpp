@@ -333,3 +333,20 @@ TEST(Level, NewEnemyDrawsItsRandomValuesInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Level, SmallestValidIntervalSpawnsItsWholeAccumulator) {
+    LevelLines s = stillSettings();
+    s.interval = 0.01f;
+    s.minInterval = 0.01f;
+    s.speedUpTicks = 10;  // doubled accumulation: about 200 spawns in one step
+    s.waveLength = 100;
+    Level level(true, s);
+    level.update();
+    level.spawnTick();
+    EXPECT_LE(level.spawnAcc, level.interval);  // the loop ran to its end
+    EXPECT_GE(level.enemyCount(), 199u);
+}
+
+}  // namespace
