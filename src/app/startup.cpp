@@ -11,9 +11,15 @@
 #include "app/fps_overlay.h"
 #include "app/random.h"
 #include "app/window.h"
+#include "audio/sound.h"
+#include "audio/sound_system.h"
 #include "frontend/boot_screen.h"
+#include "platform/url_opener.h"
 #include "game/control_button.h"
 #include "render/drawing.h"
+#include "render/sand.h"
+#include "render/screen_capture.h"
+#include "render/shader_programs.h"
 #include "render/text.h"
 #include "savedata/settings.h"
 
@@ -77,11 +83,18 @@ void startUp() {
 
     openWindow(false);
 
+    initSound();
+    // The static noise plays while the rest loads.
+    Sound staticNoise("content/sound/static3.ogg", false, false);
+    staticNoise.play();
+    updateSound();
+
     glewInit();
     if (!glewIsSupported("GL_VERSION_2_0")) showNoOpenGl2Screen();
     std::cout << "Ready for OpenGL 2.0" << std::endl;
     std::cout << std::endl;
 
+    initBasicShader();
     loadFont();
 
     {
@@ -94,8 +107,16 @@ void startUp() {
         boot.addLine("Window opened");
         boot.addLine("GLEW initialized");
 
+        loadShaders(&boot);
+
         boot.addLine("Loading images");
         ControlButton::loadTexture();
+
+        boot.addLine("Generating textures");
+        generateTextures(&boot);
+
+        boot.addLine("Initializing framebuffers");
+        createScreenCopyTexture();
 
         loadShowFps();
         boot.finish();
@@ -104,7 +125,12 @@ void startUp() {
 }
 
 void shutdownApp() {
+    shutdownSound();
     unloadFont();
     ControlButton::deleteTexture();
+    freeSandTextures();
+    deleteScreenTextures();
+    // The shader programs go with the context.
     glfwTerminate();
+    reapUrlOpeners();
 }

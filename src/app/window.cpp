@@ -6,6 +6,11 @@
 #include <cstring>
 #include <iostream>
 
+#include "game/control_button.h"
+#include "render/sand.h"
+#include "render/screen_capture.h"
+#include "render/shader_programs.h"
+#include "render/text.h"
 #include "savedata/settings.h"
 
 // How the game's window rules sit on GLFW 3 (the game was designed on the
@@ -198,6 +203,25 @@ void openWindow(bool reopen) {
     // The board lights count on a zero stencil at their first pass.
     glClearStencil(0);
     glClear(GL_STENCIL_BUFFER_BIT);
+}
+
+void reopenWindow() {
+    // What lives in the old context goes with it; the sand pixels stay in memory.
+    unloadFont();
+    ControlButton::deleteTexture();
+    deleteSandNormalMap();
+    deleteScreenTextures();
+
+    openWindow(true);
+    std::cout << std::endl;
+
+    // Built again silently, without a boot log.
+    initBasicShader();
+    loadShaders(nullptr);
+    loadFont();
+    ControlButton::loadTexture();
+    generateSandNormalMap(nullptr);
+    createScreenCopyTexture();
 }
 
 void swapBuffers() {

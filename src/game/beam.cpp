@@ -1,6 +1,9 @@
 #include "game/beam.h"
 
+#include <GL/glew.h>
+
 #include "app/math_functions.h"
+#include "render/shader_programs.h"
 
 Beam::Beam(float r_, float g_, float b_, float x1_, float y1_, float x2_, float y2_, int32_t life_, bool glow_)
     : x1(x1_), y1(y1_), x2(x2_), y2(y2_), r(r_), g(g_), b(b_), totalLife(life_), life(life_), glow(glow_ ? 1 : 0) {
@@ -20,4 +23,32 @@ Beam::Beam(float r_, float g_, float b_, float x1_, float y1_, float x2_, float 
     outline[5] = at(x2, y2);
     outline[6] = at(x1 + sx - px, y1 + sy - py);
     outline[7] = at(x2 - sx - px, y2 - sy - py);
+}
+
+void Beam::draw(bool secondPass) const {
+    if (!glow && !secondPass) return;
+    const float a = static_cast<float>(life) / static_cast<float>(totalLife);
+    if (glow) {
+        useProgram(shaderPrograms[secondPass ? ShaderProgram::Line2 : ShaderProgram::Line]);
+        // The band's two halves on either side of the centre line P1-P3: opaque along it, clear at the edges.
+        static const int halves[2][6] = {{0, 1, 2, 3, 4, 5}, {0, 1, 6, 3, 7, 5}};
+        for (const auto& half : halves) {
+            glBegin(GL_TRIANGLE_STRIP);
+            for (int i = 0; i < 6; ++i) {
+                const bool centre = (i == 1 || i == 3);
+                glColor4f(r, g, b, centre ? a : 0.0f);
+                glVertex2f(outline[half[i]].x, outline[half[i]].y);
+            }
+            glEnd();
+        }
+    } else {
+        glColor4f(r, g, b, a);
+        useProgram(shaderPrograms[ShaderProgram::Color]);
+        glBegin(GL_LINES);
+        glVertex2f(x1, y1);
+        glVertex2f(x2, y2);
+        glEnd();
+    }
+    useProgram(shaderPrograms[ShaderProgram::Basic]);
+    glColor4f(1, 1, 1, 1);
 }

@@ -1,5 +1,9 @@
 #include "game/enemy.h"
 
+#include <GL/glew.h>
+
+#include "render/drawing.h"
+
 Enemy::Enemy(float speed_, float size_, float hp_, bool initial) {
     // 4..380 keeps even a big square of side 8 wholly inside the board.
     x = randomFloat(4, 380);
@@ -44,3 +48,25 @@ bool Enemy::shadowStrips(float lightX, float lightY, float radius2, std::array<S
     return true;
 }
 
+namespace {
+void emitStrip(const Strip& strip) {
+    glBegin(GL_TRIANGLE_STRIP);
+    for (const StripVertex& v : strip) glVertex2f(v.x, v.y);
+    glEnd();
+}
+}  // namespace
+
+void Enemy::draw() const {
+    const float h = size / 2;
+    drawQuad(x - h, y - h, size, size);
+}
+
+void Enemy::drawExtrusion(float dx, float dy, float length) const {
+    for (const Strip& s : extrusionStrips(dx, dy, length)) emitStrip(s);
+}
+
+void Enemy::drawShadow(float lightX, float lightY, float radius2) const {
+    std::array<Strip, 3> strips;
+    if (!shadowStrips(lightX, lightY, radius2, &strips)) return;
+    for (const Strip& s : strips) emitStrip(s);
+}

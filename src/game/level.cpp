@@ -1,8 +1,11 @@
 #include "game/level.h"
 
+#include <GL/glew.h>
+
 #include <cmath>
 
 #include "app/math_functions.h"
+#include "render/shader_programs.h"
 
 Level::Level(bool endless_, const char* mapPath) : Level(endless_, readLevelLines(mapPath)) {}
 
@@ -261,4 +264,36 @@ ShadowExtrusion directionalShadowExtrusion(float dx, float dy, float dz) {
     if (!(s > 0)) return {false, 0, 0, 0};
     const float length = dz == 0 ? 0.0f : 20.0f / std::fabs(dz);
     return {true, dx / s, dy / s, length};
+}
+
+void Level::drawEnemies() const {
+    useProgram(shaderPrograms[ShaderProgram::Color]);
+    glColor4f(0, 0, 0, 1);
+    // Dead enemies not yet taken out are drawn too.
+    for (const auto& e : enemies) {
+        if (e) e->draw();
+    }
+    glColor4f(1, 1, 1, 1);
+    useProgram(shaderPrograms[ShaderProgram::Basic]);
+}
+
+void Level::drawShadows(float lightX, float lightY, float radius) const {
+    // Inside the caller's stencil pass: no program, colour or stencil change here.
+    const float radius2 = radius * radius;
+    for (const auto& e : enemies) {
+        if (e) e->drawShadow(lightX, lightY, radius2);
+    }
+}
+
+void Level::drawDirectionalShadows(float dx, float dy, float dz) const {
+    const ShadowExtrusion s = directionalShadowExtrusion(dx, dy, dz);
+    if (!s.valid) return;
+    for (const auto& e : enemies) {
+        if (e) e->drawExtrusion(s.dirX, s.dirY, s.length);
+    }
+}
+
+void Level::drawBeams() const {
+    for (const Beam& b : beams) b.draw(false);
+    for (const Beam& b : beams) b.draw(true);
 }

@@ -85,8 +85,9 @@ public:
     float spawnAcc = 0;
     float extraAcc = 0;
 
-    // No map value may make one step spawn without end.
-    static constexpr int maxSpawnsPerStep = 64;
+    // No map value may make one step spawn without end. Above what the smallest valid interval
+    // (0.01) spawns in a doubled speed-up step, so valid maps never reach it.
+    static constexpr int maxSpawnsPerStep = 256;
 
 private:
     Enemy* liveAt(int32_t slot) const;

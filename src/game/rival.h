@@ -34,5 +34,6 @@ public:
     std::deque<uint8_t> queue;
 
     // No interval, however bad, may make one step send without end.
-    static constexpr int maxSendsPerStep = 64;
+    // What is not sent stays in the accumulator for the next step.
+    static constexpr int maxSendsPerStep = 256;
 };

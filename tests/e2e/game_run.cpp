@@ -109,7 +109,7 @@ XServer::~XServer() {
 }
 
 bool XServer::capture(const std::string& pngPath) const {
-    return runTool({"import", "-display", display_, "-window", "root", pngPath}) == 0;
+    return runTool({"import", "-display", display_, "-window", "root", "-depth", "8", pngPath}) == 0;
 }
 
 GameDir::GameDir() {
@@ -117,6 +117,12 @@ GameDir::GameDir() {
     if (!mkdtemp(tmpl)) return;
     path_ = tmpl;
     fs::copy(VORNIK_GAME_DIR, path_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    // What a player's run left in the staged folder must not leak into a test.
+    std::error_code ec;
+    for (const char* saved : {"content/settings.dat", "content/scores.dat", "content/fps.dat"})
+        fs::remove(path_ + "/" + saved, ec);
+    for (const auto& entry : fs::directory_iterator(path_ + "/screenshots", ec))
+        if (entry.path().extension() == ".bmp") fs::remove(entry.path(), ec);
 }
 
 GameDir::~GameDir() {

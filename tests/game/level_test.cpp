@@ -293,3 +293,60 @@ TEST(Level, BeamsAgeAndAreErasedInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Replays depend on the order of the random draws: speed, size, hp, then x and y.
+TEST(Level, NewEnemyDrawsItsRandomValuesInOrder) {
+    LevelLines s = stillSettings();
+    s.baseSpeed = 2;
+    s.baseHp = 10;
+    s.bigPercent = 50;
+    Level level(true, s);
+    for (uint32_t seed : {1u, 2u, 3u, 99u}) {
+        seedRandom(seed);
+        const float speed = randomFloat(1.6f, 2.4f);
+        const bool big = 50 > randomFloat(0, 100);
+        const float hp = randomFloat(8, 12);
+        const float x = randomFloat(4, 380);
+        const float y = randomFloat(0, 50);
+        seedRandom(seed);
+        const std::unique_ptr<Enemy> e = level.makeEnemy(0, true);
+        EXPECT_FLOAT_EQ(e->size, big ? 8 : 4);
+        EXPECT_FLOAT_EQ(e->speed, big ? speed * 0.5f : speed);
+        EXPECT_FLOAT_EQ(e->maxHp, big ? hp * 10 : hp);
+        EXPECT_EQ(e->x, x);
+        EXPECT_EQ(e->y, y);
+
+        // A given size draws no size, and an entering enemy no y.
+        seedRandom(seed);
+        const float speed2 = randomFloat(1.6f, 2.4f);
+        const float hp2 = randomFloat(8, 12);
+        const float x2 = randomFloat(4, 380);
+        seedRandom(seed);
+        const std::unique_ptr<Enemy> small = level.makeEnemy(4, false);
+        EXPECT_EQ(small->speed, speed2);
+        EXPECT_EQ(small->hp, hp2);
+        EXPECT_EQ(small->x, x2);
+        EXPECT_EQ(small->y, -25);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Level, SmallestValidIntervalSpawnsItsWholeAccumulator) {
+    LevelLines s = stillSettings();
+    s.interval = 0.01f;
+    s.minInterval = 0.01f;
+    s.speedUpTicks = 10;  // doubled accumulation: about 200 spawns in one step
+    s.waveLength = 100;
+    Level level(true, s);
+    level.update();
+    level.spawnTick();
+    EXPECT_LE(level.spawnAcc, level.interval);  // the loop ran to its end
+    EXPECT_GE(level.enemyCount(), 199u);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gallery_fixture.h"
+#include "render/shader_programs.h"
 
 using namespace gallery;
 
@@ -45,8 +46,11 @@ protected:
         static GLuint texture = makeTexture(128, 128, letterPicture());
         glClear(GL_COLOR_BUFFER_BIT);
         additive();
-        setFloat(name, "time", time);
-        if (name == "EasterEgg1") setFloat(name, "amount", amount);
+        if (name == "EasterEgg1") {
+            useEasterEgg1Program(time, amount);
+        } else {
+            useTimed(name, time);
+        }
         glColor4f(1, 1, 1, alpha);
         drawTexturedQuad(texture, 200, 100, 128, 128, 0, 1, 0, 1);
         glColor4f(1, 1, 1, 1);
@@ -63,12 +67,9 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT);
         glUseProgram(program("Basic"));
         if (name != "Disruption") drawTexturedQuad(texture, 0, 0, 384, 512, 0, uRight, 0, 1);
-        if (name == "Hurt") {
-            setFloat(name, "time", time1);
-        } else if (!name.empty()) {
-            setFloat(name, "time1", time1);
-            setFloat(name, "time2", time2);
-        }
+        if (name == "Hurt") useHurtProgram(time1);
+        if (name == "Disruption") useDisruptionProgram(time1, time2);
+        if (name == "Disturb") useDisturbProgram(time1, time2);
         if (!name.empty()) drawTexturedQuad(texture, 0, 0, 384, 512, 0, name == "Disruption" ? 0.749f : 0.75f, 0, 1);
         Image out = readWindow(0, 0, 384, 512);
         deleteTexture(texture);
@@ -178,7 +179,7 @@ TEST_F(Effects, VersionLineStaysReadableForEveryTimeFromFifty) {
     auto version = [&](const std::string& name, float time) {
         glClear(GL_COLOR_BUFFER_BIT);
         if (name == "EasterEgg2") {
-            setFloat(name, "time", time);
+            useEasterEgg2Program(time);
         } else {
             glUseProgram(program(name));
         }
@@ -207,7 +208,7 @@ TEST_F(Effects, CreditsLineIsHiddenUntilItsTimeAndThenPlain) {
     auto line = [&](const std::string& name, float time) {
         glClear(GL_COLOR_BUFFER_BIT);
         if (name == "Credits") {
-            setFloat(name, "time", time);
+            useCreditsProgram(time);
         } else {
             glUseProgram(program(name));
         }
@@ -240,14 +241,10 @@ TEST_F(Effects, HintBoxAndBlackTextWipeInHoldAndWipeOut) {
         glClear(GL_COLOR_BUFFER_BIT);
         glUseProgram(program("Basic"));
         drawTexturedQuad(picture, 0, 0, windowWidth, windowHeight, 0, 1, 0, 1);
-        auto set = [&](const char* name) {
-            if (std::string(name) == "Basic") {
-                glUseProgram(program(name));
-                return;
-            }
-            setFloat(name, "time", age);
-            setFloat(name, "start", start);
-            setFloat(name, "end", end);
+        auto set = [&](const std::string& name) {
+            if (name == "Basic") glUseProgram(program(name));
+            if (name == "TextTransition1") useTextTransition1Program(age, start, end);
+            if (name == "TextTransition2") useTextTransition2Program(age, start, end);
         };
         set(boxProgram);
         drawTexturedQuad(boxTexture, start, top, end - start, 128, 0, 1, 0, 1);
@@ -471,30 +468,17 @@ TEST_F(Effects, LightsShadeTheSandTheWayTheyPoint) {
         glViewport(0, 0, windowWidth, windowHeight);
         return out;
     };
-    auto setSamplers = [&](const char* name) {
-        GLuint p = program(name);
-        glUseProgram(p);
-        glUniform1i(glGetUniformLocation(p, "texture1"), 0);
-        glUniform1i(glGetUniformLocation(p, "texture2"), 1);
-        return p;
-    };
     // Board point (x, y) in the y-down read-back.
     auto red = [](const Image& image, int x, int y) { return static_cast<int>(image.at(x, 511 - y)[0]); };
 
     Image env = lit([&](GLuint) {
-        GLuint p = setSamplers("EnvLight");
-        glUniform3f(glGetUniformLocation(p, "light_direction"), 1.0f, 0.0f, 1.0f);
-        glUniform4f(glGetUniformLocation(p, "light_color"), 1.0f, 1.0f, 1.0f, 1.0f);
+        useEnvLightProgram(1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f);
     });
     EXPECT_GT(red(env, 100, 200), red(env, 400, 200) + 10);  // the face turned to the light is brighter
     EXPECT_GT(red(env, 400, 200), 0);
 
     Image spot = lit([&](GLuint) {
-        GLuint p = setSamplers("SpotLight");
-        glUniform2f(glGetUniformLocation(p, "light_position"), 192.0f, 490.0f);
-        glUniform1f(glGetUniformLocation(p, "light_direction"), -1.5707963f);  // straight up
-        glUniform1f(glGetUniformLocation(p, "light_distance"), 300.0f);
-        glUniform4f(glGetUniformLocation(p, "light_color"), 1.1f, 1.0f, 0.9f, 1.0f);
+        useSpotLightProgram(192.0f, 490.0f, -1.5707963f, 300.0f, 1.1f, 1.0f, 0.9f);  // straight up
     });
     EXPECT_GT(red(spot, 192, 390), 30);                       // along the barrel
     EXPECT_GT(red(spot, 192, 390), red(spot, 192, 290));       // fading with distance
@@ -502,10 +486,7 @@ TEST_F(Effects, LightsShadeTheSandTheWayTheyPoint) {
     EXPECT_EQ(red(spot, 192, 150), 0);                         // beyond its reach
 
     Image flash = lit([&](GLuint) {
-        GLuint p = setSamplers("Light");
-        glUniform2f(glGetUniformLocation(p, "light_position"), 192.0f, 256.0f);
-        glUniform1f(glGetUniformLocation(p, "light_distance"), 100.0f);
-        glUniform4f(glGetUniformLocation(p, "light_color"), 1.5f, 0.0f, 0.0f, 1.0f);
+        useLightProgram(192.0f, 256.0f, 100.0f, 1.5f, 0.0f, 0.0f);
     });
     EXPECT_GT(red(flash, 192, 250), red(flash, 192, 300));
     EXPECT_GT(red(flash, 192, 300), 0);
@@ -521,9 +502,9 @@ TEST_F(Effects, PageCrossFadeAddsUpToOnePage) {
     auto fade = [&](int pageFade) {
         glClear(GL_COLOR_BUFFER_BIT);
         additive();
-        setFloat("InfoTransition", "time", static_cast<float>(30 - pageFade));
+        useInfoTransitionProgram(static_cast<float>(30 - pageFade));
         drawTexturedQuad(page, 0, 0, windowWidth, windowHeight, 0, 1, 0, 1);
-        setFloat("InfoTransition", "time", static_cast<float>(pageFade));
+        useInfoTransitionProgram(static_cast<float>(pageFade));
         drawTexturedQuad(page, 0, 0, windowWidth, windowHeight, 0, 1, 0, 1);
         return readWindow();
     };
@@ -542,9 +523,9 @@ TEST_F(Effects, PageCrossFadeAddsUpToOnePage) {
     for (int pageFade : {29, 22, 15, 8, 1}) {
         glClear(GL_COLOR_BUFFER_BIT);
         additive();
-        setFloat("InfoTransition", "time", static_cast<float>(30 - pageFade));
+        useInfoTransitionProgram(static_cast<float>(30 - pageFade));
         drawTexturedQuad(page, 0, 0, windowWidth, windowHeight, 0, 1, 0, 1);
-        setFloat("InfoTransition", "time", static_cast<float>(pageFade));
+        useInfoTransitionProgram(static_cast<float>(pageFade));
         drawTexturedQuad(other, 0, 0, windowWidth, windowHeight, 1, 0, 1, 0);  // turned round
         change.push_back(readWindow());
     }

@@ -1,20 +1,38 @@
 #include "gallery_fixture.h"
 
+#include <unistd.h>
+
+#include "render/shader_programs.h"
+
 namespace gallery {
 
 GLuint GalleryTest::picture = 0;
 GLuint GalleryTest::copy = 0;
 GLuint GalleryTest::font = 0;
 
-std::map<std::string, GLuint>& GalleryTest::programs() {
-    static std::map<std::string, GLuint> built;
-    return built;
+std::string& GalleryTest::registryLog() {
+    static std::string log;
+    return log;
+}
+
+GLuint GalleryTest::program(const std::string& name) {
+    const std::vector<ProgramInfo>& table = programTable();
+    for (size_t slot = 0; slot < table.size(); ++slot)
+        if (name == table[slot].name) return shaderPrograms[slot];
+    ADD_FAILURE() << "no program " << name;
+    return 0;
 }
 
 void GalleryTest::SetUpTestSuite() {
-    if (!openContext() || !programs().empty()) return;
-    for (const ProgramSpec& spec : programTable())
-        programs()[spec.name] = buildProgram(spec.vertex, spec.fragment, spec.withRandom).handle;
+    static bool built = false;
+    if (built || !openContext()) return;
+    built = true;
+    // The registry reads content/shaders.qpk relative to the game's folder.
+    if (chdir(VORNIK_GAME_DIR) != 0) return;
+    ::testing::internal::CaptureStdout();
+    initBasicShader();
+    loadShaders(nullptr);
+    registryLog() = ::testing::internal::GetCapturedStdout();
     picture = makeTexture(windowWidth, windowHeight, testPicture(windowWidth, windowHeight), GL_RGB);
     copy = makeTexture(copyWidth, copyHeight, {}, GL_RGB);
     font = loadFontTexture();
@@ -33,9 +51,19 @@ void GalleryTest::SetUp() {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void GalleryTest::setFloat(const std::string& name, const char* uniformName, float value) {
-    glUseProgram(program(name));
-    glUniform1f(glGetUniformLocation(program(name), uniformName), value);
+void GalleryTest::useTimed(const std::string& name, float time) {
+    static const std::map<std::string, void (*)(float)> setters = {
+        {"Transition1", useTransition1Program}, {"Transition2", useTransition2Program},
+        {"Transition3", useTransition3Program}, {"Transition4", useTransition4Program},
+        {"Hurt", useHurtProgram},               {"Credits", useCreditsProgram},
+        {"EasterEgg2", useEasterEgg2Program},   {"InfoTransition", useInfoTransitionProgram},
+    };
+    auto setter = setters.find(name);
+    if (setter == setters.end()) {
+        ADD_FAILURE() << "no time setter for " << name;
+        return;
+    }
+    setter->second(time);
 }
 
 void GalleryTest::copyWindow(uint8_t outside) {

@@ -1,6 +1,7 @@
 #pragma once
-// Shared set-up of the effect tests: every program built once, the test picture,
-// a screen copy and helpers that run a program the way its game use site does.
+// Shared set-up of the effect tests: the game's program registry built once from
+// the staged shaders archive, the test picture, a screen copy and helpers that run
+// a program the way its game use site does.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,8 +18,10 @@ protected:
     static void SetUpTestSuite();
     void SetUp() override;
 
-    static GLuint program(const std::string& name) { return programs()[name]; }
-    static void setFloat(const std::string& name, const char* uniformName, float value);
+    // The registry's handle of a program, by its name in the table.
+    static GLuint program(const std::string& name);
+    // Binds a program whose only uniform is time through its setter.
+    static void useTimed(const std::string& name, float time);
 
     // The test picture on the screen, copied like the game's screen copies; the part
     // of the copy outside the window is filled with `outside` (a stand-in for the
@@ -33,7 +36,8 @@ protected:
     // Saves a picture into build/shader_gallery/ for looking at.
     static void keep(const std::string& file, const Image& image);
 
-    static std::map<std::string, GLuint>& programs();
+    // What initBasicShader and loadShaders wrote to the standard output.
+    static std::string& registryLog();
     static GLuint picture;
     static GLuint copy;
     static GLuint font;

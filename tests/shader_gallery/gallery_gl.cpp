@@ -26,40 +26,6 @@
 
 namespace gallery {
 
-namespace {
-
-std::string shaderLog(GLuint object, bool isProgram) {
-    GLint length = 0;
-    if (isProgram) glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-    else glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 1) return {};
-    std::string text(static_cast<size_t>(length), '\0');
-    if (isProgram) glGetProgramInfoLog(object, length, nullptr, &text[0]);
-    else glGetShaderInfoLog(object, length, nullptr, &text[0]);
-    text.resize(std::strlen(text.c_str()));
-    return text;
-}
-
-bool compileInto(Program& program, const char* entry, GLenum type) {
-    GLuint shader = glCreateShader(type);
-    std::string source = readShaderSource(entry);
-    if (!source.empty()) {
-        const char* text = source.data();
-        GLint length = static_cast<GLint>(source.size());
-        glShaderSource(shader, 1, &text, &length);
-    }
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    std::string log = shaderLog(shader, false);
-    if (source.empty()) log += std::string("missing source ") + entry + "\n";
-    if (!log.empty()) program.log += std::string(entry) + ": " + log;
-    glAttachShader(program.handle, shader);
-    return ok == GL_TRUE && !source.empty();
-}
-
-}  // namespace
-
 bool openContext() {
     // Lives as long as the process: every test of the executable draws into it.
     static GlContext* context = new GlContext(windowWidth, windowHeight);
@@ -83,26 +49,6 @@ std::string readShaderSource(const std::string& entry) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-Program buildProgram(const char* vertex, const char* fragment, bool withRandom) {
-    Program program;
-    program.handle = glCreateProgram();
-    if (withRandom) program.compiled &= compileInto(program, "random.frag", GL_FRAGMENT_SHADER);
-    if (vertex) program.compiled &= compileInto(program, vertex, GL_VERTEX_SHADER);
-    if (fragment) program.compiled &= compileInto(program, fragment, GL_FRAGMENT_SHADER);
-    glLinkProgram(program.handle);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program.handle, GL_LINK_STATUS, &ok);
-    program.linked = ok == GL_TRUE;
-    std::string log = shaderLog(program.handle, true);
-    if (!log.empty()) program.log += "link: " + log;
-    glUseProgram(program.handle);
-    return program;
-}
-
-GLint uniform(const Program& program, const char* name) {
-    return glGetUniformLocation(program.handle, name);
 }
 
 GLuint makeTexture(int width, int height, const std::vector<uint8_t>& rgba, GLenum format) {

@@ -25,21 +25,12 @@ struct Image {
     const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
 };
 
-struct Program {
-    GLuint handle = 0;
-    bool compiled = true;   // every attached shader compiled
-    bool linked = false;
-    std::string log;        // every compile log and the link log, empty when all is clean
-};
-
 // Opens the test window (the game's window hints) once per process; false when
 // there is no display. Quads, projections and text are the game's own functions.
 bool openContext();
 
+// A GLSL source as it lies in assets/shaders/.
 std::string readShaderSource(const std::string& entry);
-// random.frag first (when asked), then the vertex entry, then the fragment entry.
-Program buildProgram(const char* vertex, const char* fragment, bool withRandom);
-GLint uniform(const Program& program, const char* name);
 
 GLuint makeTexture(int width, int height, const std::vector<uint8_t>& rgba, GLenum format = GL_RGBA);
 void deleteTexture(GLuint texture);

@@ -10,8 +10,12 @@ namespace {
 
 class ScreenTransitions : public GalleryTest {
 protected:
+    // The feedback programs have no time: they are only bound.
     Image timed(const std::string& name, float time) {
-        return pass(name, [&] { setFloat(name, "time", time); });
+        bool hasTime = name.rfind("StaticTransition", 0) != 0;
+        return pass(name, [&] {
+            if (hasTime) useTimed(name, time);
+        });
     }
 };
 

@@ -26,7 +26,9 @@ struct VoiceInfo {
     bool looping;
     bool playing;  // the mixer is playing it now
     bool stream;
-    uint64_t framesPlayed;  // since its play, counting every loop
+    // Streams: frames since the play, every loop counted. Whole sounds: the
+    // position in the sound.
+    uint64_t framesPlayed;
 };
 
 // The voices in use.

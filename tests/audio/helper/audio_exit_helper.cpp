@@ -25,6 +25,9 @@ double helperNow() {
 
 void sleepSeconds(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
 
+// Like a sound whose owner is never destroyed on a path that skips the teardown.
+Sound* effect = nullptr;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,7 +36,7 @@ int main(int argc, char** argv) {
     setClock(helperNow, nullptr);
     initSound();
     Sound music(argv[2], true, true);
-    Sound* effect = new Sound(argv[3], false, false);
+    effect = new Sound(argv[3], false, false);
     music.play();
     effect->play();
     updateSound();

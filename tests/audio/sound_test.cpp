@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "app/clock.h"
+#include "app/random.h"
+#include "audio/sound.h"
+#include "audio/sound_system.h"
+#include "audio_fixtures.h"
+#include "savedata/settings.h"
+#include "support/audio_testing.h"
+
+namespace at = audio::testing;
+
+namespace {
+
+double fakeTime = 0.0;
+double fakeNow() { return fakeTime; }
+
+// A sound system on a manual output (or refused, by a seam), a clock the
+// test sets, and the two volumes as if read from the settings.
+class SoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fakeTime = 10.0;
+        setClock(fakeNow, nullptr);
+        seedRandom(7);
+        musicVolumeCache = 60;
+        soundVolumeCache = 100;
+        at::setManualOutput(true);
+    }
+    void TearDown() override {
+        at::resetSeams();
+        setClock(nullptr, nullptr);
+        musicVolumeCache = 255;
+        soundVolumeCache = 255;
+    }
+    static std::string startCaptured() {
+        ::testing::internal::CaptureStdout();
+        initSound();
+        return ::testing::internal::GetCapturedStdout();
+    }
+    static std::string capture(const std::function<void()>& action) {
+        ::testing::internal::CaptureStdout();
+        action();
+        return ::testing::internal::GetCapturedStdout();
+    }
+    static std::string errorLine(audio::Result code) {
+        return "FMOD error! (" + std::to_string(int(code)) + ") " + audio::errorString(code) + "\n";
+    }
+    static size_t voiceCount() { return at::voices(soundSystem).size(); }
+};
+
+}  // namespace
+
+TEST_F(SoundTest, StartReportsSuccessAndShutdownIsQuiet) {
+    EXPECT_EQ(startCaptured(), "FMOD initialized correctly\n");
+    EXPECT_TRUE(soundReady);
+    EXPECT_EQ(capture(updateSound), "");
+    EXPECT_EQ(capture(shutdownSound), "");
+    // A second shutdown finds the system gone and says so.
+    EXPECT_EQ(capture(shutdownSound), errorLine(audio::ERR_INVALID_HANDLE) + errorLine(audio::ERR_INVALID_HANDLE));
+}
+
+// Without a sound system nothing loads and every operation does nothing,
+// except applyVolume, which asks the library about the empty channel.
+TEST_F(SoundTest, WithoutASoundSystemEverythingIsSilent) {
+    const struct {
+        const char* name;
+        std::function<void()> refuse;
+        std::string startOutput;
+    } cases[] = {
+        {"old version", [] { at::setReportedVersion(0x43000); },
+         "Error!  You are using an old version of FMOD 00043000.  This program requires 00044004\n"},
+        {"init failure", [] { at::setInitFailure(true); }, errorLine(audio::ERR_OUTPUT_INIT)},
+    };
+    for (const auto& c : cases) {
+        c.refuse();
+        EXPECT_EQ(startCaptured(), c.startOutput) << c.name;
+        EXPECT_FALSE(soundReady);
+        EXPECT_EQ(capture(updateSound), "") << c.name;
+        {
+            Sound music(fixtures::loopTone().c_str(), true, true);
+            Sound effect(fixtures::tone().c_str(), false, false);
+            EXPECT_FALSE(music.loaded);
+            EXPECT_TRUE(music.variants.empty());
+            std::string out = capture([&] {
+                effect.play();
+                effect.setPaused(true);
+                effect.setUnique();
+                effect.addVariant(fixtures::otherTone().c_str());
+                music.play();
+                music.setPaused(true);
+            });
+            EXPECT_EQ(out, "") << c.name;
+            EXPECT_TRUE(effect.variants.empty());
+            EXPECT_EQ(capture([&] { music.applyVolume(); }), errorLine(audio::ERR_INVALID_HANDLE));
+            // Destroying them releases nothing, so it prints nothing.
+            ::testing::internal::CaptureStdout();
+        }
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << c.name;
+        EXPECT_EQ(capture(shutdownSound), "") << c.name;
+        at::resetSeams();
+        at::setManualOutput(true);
+    }
+}
+
+TEST_F(SoundTest, RetriggerGuardDropsPlaysWithinATenthOfASecond) {
+    const struct {
+        double first, second;
+        size_t plays;
+    } cases[] = {
+        {1.0, 1.05, 1},
+        {1.0, 1.15, 2},
+        {0.05, 0.5, 1},   // the first 0.1 s of the clock counts as "just played"
+        {0.0, 0.1, 0},
+    };
+    for (const auto& c : cases) {
+        startCaptured();
+        {
+            Sound effect(fixtures::tone().c_str(), false, false);
+            fakeTime = c.first;
+            effect.play();
+            fakeTime = c.second;
+            effect.play();
+            EXPECT_EQ(voiceCount(), c.plays) << c.first << " then " << c.second;
+        }
+        shutdownSound();
+    }
+}
+
+TEST_F(SoundTest, PlayTakesTheVolumeFromTheSettings) {
+    const struct {
+        bool stream;
+        uint8_t music, effects;
+        float gain;
+    } cases[] = {
+        {false, 0, 60, 0.6f},
+        {false, 100, 100, 1.0f},
+        {true, 0, 100, 0.0f},
+        {true, 60, 0, 0.6f},
+        {true, 200, 0, 1.0f},  // a corrupt byte asks for 2.0
+    };
+    startCaptured();
+    for (const auto& c : cases) {
+        musicVolumeCache = c.music;
+        soundVolumeCache = c.effects;
+        Sound sound(fixtures::loopTone().c_str(), c.stream, c.stream);
+        std::string out = capture([&] { sound.play(); });
+        EXPECT_EQ(out, "");
+        at::VoiceInfo info;
+        ASSERT_TRUE(at::voiceOf(sound.channel, &info));
+        EXPECT_FLOAT_EQ(info.gain, c.gain) << c.stream << " " << int(c.music) << " " << int(c.effects);
+        EXPECT_EQ(info.stream, c.stream);
+        EXPECT_TRUE(info.playing);
+    }
+    shutdownSound();
+}
+
+TEST_F(SoundTest, MenuMusicHearsANewVolumeAtOnce) {
+    startCaptured();
+    Sound music(fixtures::loopTone().c_str(), true, true);
+    music.play();
+    musicVolumeCache = 20;
+    EXPECT_EQ(capture([&] { music.applyVolume(); }), "");
+    at::VoiceInfo info;
+    ASSERT_TRUE(at::voiceOf(music.channel, &info));
+    EXPECT_FLOAT_EQ(info.gain, 0.2f);
+    EXPECT_TRUE(info.looping);
+    shutdownSound();
+}
+
+TEST_F(SoundTest, SetPausedHoldsTheTrackAndResumesIt) {
+    startCaptured();
+    Sound music(fixtures::steps().c_str(), true, true);
+    music.play();
+    at::render(soundSystem, framesOf(0.25));
+    music.setPaused(true);
+    at::VoiceInfo paused, resumed;
+    ASSERT_TRUE(at::voiceOf(music.channel, &paused));
+    at::render(soundSystem, framesOf(0.5));
+    updateSound();
+    music.setPaused(false);
+    ASSERT_TRUE(at::voiceOf(music.channel, &resumed));
+    EXPECT_TRUE(paused.paused);
+    EXPECT_FALSE(resumed.paused);
+    EXPECT_TRUE(resumed.playing);
+    EXPECT_EQ(resumed.framesPlayed, paused.framesPlayed);
+    EXPECT_NEAR(double(paused.framesPlayed), double(framesOf(0.25)), 1.0);
+    shutdownSound();
+}
+
+TEST_F(SoundTest, TwoVariantsEachPlayAboutHalfTheTime) {
+    startCaptured();
+    Sound combo(fixtures::tone().c_str(), false, false);
+    combo.addVariant(fixtures::otherTone().c_str());
+    ASSERT_EQ(combo.variants.size(), 2u);
+    std::map<std::string, int> counts;
+    const int plays = 400;
+    for (int i = 0; i < plays; ++i) {
+        fakeTime += 0.2;
+        combo.play();
+        at::VoiceInfo info;
+        ASSERT_TRUE(at::voiceOf(combo.channel, &info));
+        ++counts[info.path];
+    }
+    ASSERT_EQ(counts.size(), 2u);
+    // 400 fair draws: 200 +- 50 is five standard deviations.
+    EXPECT_NEAR(counts[fixtures::tone()], plays / 2, 50);
+    EXPECT_NEAR(counts[fixtures::otherTone()], plays / 2, 50);
+    shutdownSound();
+}
+
+TEST_F(SoundTest, MissingFilesPrintTheirErrorsAndStaySilent) {
+    startCaptured();
+    std::string missing = fixtures::folder() + "/combo9.ogg";
+    std::string notFound = errorLine(audio::ERR_FILE_NOTFOUND);
+    std::string badHandle = errorLine(audio::ERR_INVALID_HANDLE);
+
+    // A missing variant: its error, the release of the empty entry, not added.
+    Sound combo(fixtures::tone().c_str(), false, false);
+    EXPECT_EQ(capture([&] { combo.addVariant(missing.c_str()); }), notFound + badHandle);
+    EXPECT_EQ(combo.variants.size(), 1u);
+    for (int i = 0; i < 20; ++i) {
+        fakeTime += 0.2;
+        combo.play();
+        at::VoiceInfo info;
+        ASSERT_TRUE(at::voiceOf(combo.channel, &info));
+        EXPECT_EQ(info.path, fixtures::tone());
+    }
+
+    // A missing first file: one line now, one when destroyed, silence between.
+    Sound* lost = nullptr;
+    EXPECT_EQ(capture([&] { lost = new Sound(missing.c_str(), false, false); }), notFound);
+    EXPECT_FALSE(lost->loaded);
+    EXPECT_EQ(lost->variants.size(), 1u);
+    size_t before = voiceCount();
+    EXPECT_EQ(capture([&] {
+                  fakeTime += 0.2;
+                  lost->play();
+                  lost->setPaused(true);
+              }),
+              "");
+    EXPECT_EQ(voiceCount(), before);
+    EXPECT_EQ(capture([&] { delete lost; }), badHandle);
+    shutdownSound();
+}
+
+TEST_F(SoundTest, SetUniqueKeepsOneInstanceOfTheSound) {
+    startCaptured();
+    Sound build(fixtures::tone().c_str(), false, false);
+    fakeTime = 1.0;
+    build.play();
+    build.setUnique();
+    EXPECT_TRUE(build.unique);
+    for (int i = 0; i < 5; ++i) {
+        fakeTime += 0.2;
+        build.play();
+    }
+    EXPECT_EQ(voiceCount(), 1u);
+    // The sound is released with its owner, and stops.
+    shutdownSound();
+}
+
+TEST_F(SoundTest, DestroyingASoundStopsIt) {
+    startCaptured();
+    Sound* hurt = new Sound(fixtures::tone().c_str(), false, false);
+    hurt->play();
+    EXPECT_EQ(voiceCount(), 1u);
+    EXPECT_EQ(capture([&] { delete hurt; }), "");
+    EXPECT_EQ(voiceCount(), 0u);
+    shutdownSound();
+}
+
+TEST_F(SoundTest, EveryShippedSoundLoadsAndIsHeard) {
+    const struct {
+        const char* file;
+        bool music;
+    } cases[] = {
+        {"sound/static3.ogg", false}, {"sound/static1.ogg", false}, {"sound/static2.ogg", false},
+        {"sound/static.ogg", false},  {"sound/button1.ogg", false}, {"sound/button2.ogg", false},
+        {"sound/button3.ogg", false}, {"sound/button4.ogg", false}, {"sound/shot.ogg", false},
+        {"sound/build.ogg", false},   {"sound/combo1.ogg", false},  {"sound/combo2.ogg", false},
+        {"sound/combo_big.ogg", false},
+        {"music/Dunmarle.ogg", true},
+        {"music/Pelbrook12, Hollowmar - Open Lantern remix.ogg", true},
+        {"music/quernmadlows - Cold Orbit.ogg", true},
+        {"music/Ravenet - Nivlem Droc.ogg", true},
+    };
+    startCaptured();
+    for (const auto& c : cases) {
+        std::string path = std::string(VORNIK_SOURCE_DIR) + "/assets/" + c.file;
+        fakeTime += 1.0;
+        Sound sound(path.c_str(), c.music, c.music);
+        std::string out = capture([&] { sound.play(); });
+        EXPECT_TRUE(sound.loaded) << c.file;
+        EXPECT_EQ(out, "") << c.file;
+        std::vector<float> mix = at::render(soundSystem, framesOf(0.1));
+        double peak = 0;
+        for (float v : mix) peak = std::max(peak, double(std::fabs(v)));
+        EXPECT_GT(peak, 0.01) << c.file;
+    }
+    shutdownSound();
+}

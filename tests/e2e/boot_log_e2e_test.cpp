@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "game_run.h"
+
+namespace {
+
+const char* const headings[] = {"", "", "", "This next thing is just for fun",
+                                "This is the stuff you see when the program starts:", ""};
+const char* const realLines[] = {"Program started",  "GLFW initialized", "FMOD initialized",
+                                 "Window opened",    "GLEW initialized", "Loading shaders",
+                                 "...",              "Loading images",   "Generating textures",
+                                 "........",         "Initializing framebuffers"};
+
+// The waits the boot log always makes, from the lines it printed: two
+// characters a tick at 150 ticks a second, progress dots, the end of each
+// progress line, fourteen scroll steps and the hold.
+double fixedDelays(const std::vector<std::string>& log) {
+    double seconds = 0;
+    for (size_t i = 0; i < log.size(); ++i) {
+        const std::string& line = log[i];
+        bool dots = !line.empty() && line.find_first_not_of('.') == std::string::npos && i < 11;
+        if (dots) {
+            seconds += (line.size() - 1) * 0.001 + 1.0 / 150 + 0.1;
+        } else {
+            seconds += static_cast<double>((line.size() + 1) / 2) / 150.0;
+        }
+    }
+    return seconds + 14.0 / 50 + 1.0;
+}
+
+// The Auto window is 1000 x 600 at (140, 106) on the 1280 x 1024 screen. The
+// log is lit only in its top-left 512 x 512 pixels, in 2 x 2 blocks.
+void checkEnlargedLog(const std::string& ppmPath) {
+    const std::string data = readFile(ppmPath);
+    int w = 0, h = 0, maxValue = 0, used = 0;
+    ASSERT_EQ(std::sscanf(data.c_str(), "P6 %d %d %d%n", &w, &h, &maxValue, &used), 3);
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(h, 1024);
+    const unsigned char* pixels = reinterpret_cast<const unsigned char*>(data.data()) + used + 1;
+    ASSERT_GE(data.size(), static_cast<size_t>(used + 1 + w * h * 3));
+    auto value = [&](int x, int y) {
+        const unsigned char* p = pixels + (static_cast<size_t>(y) * w + x) * 3;
+        return p[0] + p[1] + p[2];
+    };
+    int lit = 0, outside = 0, brokenBlocks = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (value(x, y) == 0) continue;
+            bool inLog = x >= 140 && x < 140 + 512 && y >= 106 && y < 106 + 512;
+            if (!inLog) {
+                ++outside;
+                continue;
+            }
+            ++lit;
+            int bx = 140 + (x - 140) / 2 * 2, by = 106 + (y - 106) / 2 * 2;
+            int v = value(x, y);
+            if (value(bx, by) != v || value(bx + 1, by) != v || value(bx, by + 1) != v || value(bx + 1, by + 1) != v)
+                ++brokenBlocks;
+        }
+    }
+    EXPECT_GT(lit, 200);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(brokenBlocks, 0);
+}
+
+TEST(BootLog, PrintsRealStepsThenInventedLinesThenTheLabel) {
+    XServer x;
+    ASSERT_TRUE(x.ok());
+    GameDir dir;
+    GameProcess game(dir, {{"DISPLAY", x.display()}, {"ALSOFT_DRIVERS", "null"}});
+
+    // Look at the log while it types: the enlarged text in the top-left corner.
+    while (game.running() && game.outSoFar().find("Ready for OpenGL 2.0") == std::string::npos)
+        usleep(10000);
+    usleep(900000);
+    const std::string shot = std::string(VORNIK_BINARY_DIR) + "/e2e-boot-log.ppm";
+    ASSERT_TRUE(x.capture(shot));
+    runTool({"convert", shot, std::string(VORNIK_BINARY_DIR) + "/e2e-boot-log.png"});
+    checkEnlargedLog(shot);
+
+    GameResult r = game.wait(120);
+    ASSERT_TRUE(r.exited) << r.out;
+    EXPECT_EQ(r.exitCode, 0);
+    std::vector<std::string> out = splitLines(r.out);
+
+    size_t ready = 0;
+    while (ready < out.size() && out[ready] != "Ready for OpenGL 2.0") ++ready;
+    ASSERT_LT(ready, out.size()) << r.out;
+    EXPECT_GE(ready, 4u);  // the window lines come first
+
+    // The printed log is the last block of the output.
+    ASSERT_GE(out.size(), 6u + 31u + 1u);
+    size_t start = out.size() - (6 + 31 + 1);
+    ASSERT_GT(start, ready);
+    // The shader programs' logs come between.
+    bool shaderLog = false;
+    for (size_t i = ready; i < start; ++i) shaderLog = shaderLog || out[i].rfind("Log for ", 0) == 0;
+    EXPECT_TRUE(shaderLog);
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(out[start + i], headings[i]) << i;
+    std::vector<std::string> log(out.begin() + static_cast<long>(start + 6), out.end() - 1);
+    for (size_t i = 0; i < 11; ++i) EXPECT_EQ(log[i], realLines[i]) << i;
+    EXPECT_EQ(log[30], "Pellam by Orvo Talmik");
+    EXPECT_EQ(out.back(), "");
+    for (size_t i = 11; i < 30; ++i) {
+        EXPECT_FALSE(log[i].empty()) << i;
+        EXPECT_LE(log[i].size(), 40u) << log[i];
+    }
+
+    double fixed = fixedDelays(log);
+    std::printf("start-up: %.3f s in all, %.3f s of it the boot log's fixed waits, %.3f s the rest "
+                "(window, loading, process)\n",
+                r.seconds, fixed, r.seconds - fixed);
+    EXPECT_GT(r.seconds, fixed);
+}
+
+}  // namespace
