@@ -156,6 +156,17 @@ TEST(ScoreFileTest, SaveThatCannotBeWrittenWholeKeepsTheOldScores) {
     EXPECT_EQ(listFolder("content").size(), 2u) << "a temporary file was left behind";
 }
 
+TEST(ScoreFileTest, CreationThatFailsMidwayIsReportedAndLeavesNoHalfFile) {
+    TempGameDir dir;
+    std::string errors;
+    CaptureStdout();
+    bool ok = runWithFileSizeLimit(100, [] { return readHighScore(1) == 0; }, errors);
+    EXPECT_EQ(GetCapturedStdout(), "") << "a failed creation is no new score file";
+    EXPECT_EQ(errors, "Couldn't create new score file!\nCouldn't open score file!\n");
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(fileExists(scoreFile));
+}
+
 TEST(ScoreFileTest, UnreadableFileIsNotTakenForMissing) {
     TempGameDir dir;
     std::vector<uint8_t> bytes = withEntry(std::vector<uint8_t>(160, 0), 0, 99);

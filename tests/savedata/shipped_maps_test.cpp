@@ -111,7 +111,7 @@ TEST_F(ShippedMapsTest, LitGroundStaysBrightEnoughForTheBlackSquares) {
             float lit = sand[c] * (player.ambient[c] + player.lightColor[c] * diffuse);
             brightest = std::max(brightest, lit);
         }
-        EXPECT_GE(brightest, 0.3f);
+        EXPECT_GE(brightest, 0.33f);
         // Shadows of 10 to about 65 units: long enough to see, short enough to read.
         EXPECT_GE(std::fabs(dir[2]), 0.3f);
         EXPECT_LE(std::fabs(dir[2]), 2.0f);
