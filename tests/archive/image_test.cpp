@@ -1,5 +1,7 @@
 #include "archive_fixtures.h"
 
+#include "app/fatal_errors.h"
+#include "platform/error_box.h"
 #include "render/image.h"
 #include "render/image_format.h"
 
@@ -9,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -207,6 +211,28 @@ TEST_F(ImageLoading, BadPaletteIndexEscapesAsOutOfRange) {
     uint16_t width = 0;
     uint16_t height = 0;
     EXPECT_THROW(loadImage("bad.tvx", &width, &height), std::out_of_range);
+}
+
+std::vector<std::string> shownBoxes;
+
+void loadBadImage() {
+    uint16_t width = 0;
+    uint16_t height = 0;
+    delete[] loadImage("bad.tvx", &width, &height);
+}
+
+// The bad index ends the game the way every fatal error does: one stderr line and one box.
+TEST_F(ImageLoading, BadPaletteIndexEndsInTheFatalErrorReport) {
+    installImageArchive({storedRecord("bad.tvx", imageEntry(1, 1, 0, {1}, {1, 2, 3, 1, 1}))});
+    shownBoxes.clear();
+    platform::setErrorBoxHook([](const char* text) { shownBoxes.emplace_back(text); });
+    testing::internal::CaptureStderr();
+    runReportingFatalErrors(loadBadImage);
+    std::string errors = testing::internal::GetCapturedStderr();
+    platform::setErrorBoxHook(nullptr);
+    ASSERT_EQ(shownBoxes.size(), 1u);
+    EXPECT_EQ(shownBoxes[0].rfind("Standard exception: ", 0), 0u) << shownBoxes[0];
+    EXPECT_EQ(errors, shownBoxes[0] + "\n");
 }
 
 }  // namespace
