@@ -179,25 +179,37 @@ TEST(Level, SpeedUpDoublesTheSpawnAccumulator) {
 }
 
 TEST(Level, ExtraSpawnComesWhenTheAccumulatorPassesTheThreshold) {
-    LevelLines s = stillSettings();
-    s.interval = 4;
-    s.waveLength = 8;
-    s.pauseLength = 4;
-    s.waveCount = 0;  // works after the schedule has ended too
-    Level level(false, s);
-    float x, y;
-    for (int call = 1; call <= 18; ++call) {
+    struct Case {
+        float interval;
+        int32_t waveLength, pauseLength;
+        int silentCalls;  // the threshold: calls up to it make nothing
+    } cases[] = {
+        {4, 8, 4, 18},
+        // 16.8 / 8 * 10 * 3 is exactly 63 in float arithmetic but just below 63 in double.
+        {16.8f, 8, 2, 63},
+    };
+    for (const Case& c : cases) {
+        LevelLines s = stillSettings();
+        s.interval = c.interval;
+        s.waveLength = c.waveLength;
+        s.pauseLength = c.pauseLength;
+        s.waveCount = 0;  // works after the schedule has ended too
+        Level level(false, s);
+        float x, y;
+        for (int call = 1; call <= c.silentCalls; ++call) {
+            level.spawnExtraEnemy(&x, &y);
+            EXPECT_EQ(x, 1000) << "interval " << c.interval << " call " << call;
+            EXPECT_EQ(y, 1000);
+        }
+        EXPECT_EQ(level.enemyCount(), 0u) << "interval " << c.interval;
         level.spawnExtraEnemy(&x, &y);
-        EXPECT_EQ(x, 1000);
-        EXPECT_EQ(y, 1000);
+        ASSERT_EQ(level.enemyCount(), 1u) << "interval " << c.interval;
+        EXPECT_EQ(x, level.enemies[0]->x);
+        EXPECT_EQ(y, level.enemies[0]->y);
+        EXPECT_GE(y, 0);
+        EXPECT_LE(y, 50);
+        EXPECT_FLOAT_EQ(level.extraAcc, 1);
     }
-    level.spawnExtraEnemy(&x, &y);
-    ASSERT_EQ(level.enemyCount(), 1u);
-    EXPECT_EQ(x, level.enemies[0]->x);
-    EXPECT_EQ(y, level.enemies[0]->y);
-    EXPECT_GE(y, 0);
-    EXPECT_LE(y, 50);
-    EXPECT_FLOAT_EQ(level.extraAcc, 1);
 }
 
 TEST(Level, ExtraSpawnNeverComesWithWaveLengthZero) {
