@@ -100,6 +100,24 @@ TEST(Rival, HoldsBackWhenTwentyAhead) {
     EXPECT_EQ(r.acc, 1);
 }
 
+TEST(Rival, PauseHoldsTheAccumulatorUntilTheNextReplan) {
+    seedRandom(4);
+    Rival r(0, 10);
+    r.interval = 1;
+    r.acc = 0.5f;
+    r.active = 0;
+    r.timer = 45;
+    for (int step = 1; step < 45; ++step) {
+        r.update();
+        EXPECT_EQ(r.acc, 0.5f) << step;
+    }
+    EXPECT_TRUE(r.queue.empty());
+    EXPECT_EQ(r.timer, 1);
+    r.update();  // the pause ends in a re-plan
+    EXPECT_TRUE(isPauseOrPlanTimer(r.timer)) << r.timer;
+    EXPECT_EQ(r.active, r.timer == 45 ? 0 : 1);
+}
+
 TEST(Rival, OnlySmallEnemiesWithBigBaseZero) {
     seedRandom(9);
     Rival r(0, 3);
@@ -181,6 +199,7 @@ TEST(Rival, ReplanKindsTakeTheirDrawsInOrder) {
         r.bigPercent = c.bigPercent;
         r.interval = 1000;
         r.timer = 1;
+        r.active = 0;  // as at the end of a pause: every kind but a pause sends again
         r.rcvSmall = c.rcvSmall;
         r.rcvBig = c.rcvBig;
         r.sentSmall = c.sentSmall;
