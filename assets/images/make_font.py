@@ -83,18 +83,18 @@ def glitch_band(rng, w, h, glyphs):
     x = 0
     while x < w:
         g = glyphs[rng.integers(len(glyphs))]
-        piece = g.copy()
+        shard = g.copy()
         # Break the glyph into horizontal slices shifted sideways.
         y = 0
         while y < CELL_H:
             hgt = int(rng.integers(4, 18))
             shift = int(rng.integers(-8, 9))
-            piece[y:y + hgt] = np.roll(piece[y:y + hgt], shift, axis=1)
+            shard[y:y + hgt] = np.roll(shard[y:y + hgt], shift, axis=1)
             y += hgt
         if rng.random() < 0.3:
-            piece = piece[::-1]
+            shard = shard[::-1]
         ww = min(CELL_W, w - x)
-        band[:, x:x + ww] = np.maximum(band[:, x:x + ww], piece[:h, :ww])
+        band[:, x:x + ww] = np.maximum(band[:, x:x + ww], shard[:h, :ww])
         x += int(rng.integers(26, 40))
     # Solid blocks and thin scanlines, as if the screen memory were torn.
     for _ in range(w // 18):

@@ -26,32 +26,36 @@ def permanent_every(cannons):
 
 
 CLEAN_RUN_SHARE = 0.7  # a good run loses some kills and overkills
+# The clean run spreads kills evenly, but a Rival sends enemies in streaks,
+# which chain longer combos: Level runs with scripted guns
+# (tools/level_driver) score about a fifth more on rival maps for the same load.
+RIVAL_COMBO_GAIN = 1.2
 
 # Lighting moods: light direction x, y, z; light colour; ambient colour.
 # Blue barely shows on the sand (its blue is tiny), so moods live in red and
 # green; red and green of ambient + light stay high enough that the black
 # squares read against the ground.
 MOODS = {
-    "dawn":     ((-1.0, 0.4, 0.45), (1.25, 0.85, 0.6), (0.55, 0.5, 0.6)),
+    "dawn":     ((-1.0, 0.4, 0.45), (1.35, 0.8, 0.8), (0.75, 0.6, 0.7)),
     "morning":  ((-0.8, 0.8, 0.8), (1.1, 1.0, 0.8), (0.6, 0.6, 0.6)),
     "noon":     ((0.2, 0.5, 2.0), (1.0, 1.0, 0.95), (0.75, 0.72, 0.7)),
     "haze":     ((0.6, 0.6, 1.2), (0.9, 0.95, 0.9), (0.8, 0.8, 0.8)),
-    "afternoon": ((0.9, 0.6, 0.7), (1.15, 1.0, 0.75), (0.6, 0.58, 0.55)),
+    "afternoon": ((0.9, 0.6, 0.7), (1.2, 1.3, 0.6), (0.6, 0.75, 0.5)),
     "dusk":     ((1.0, 0.3, 0.4), (1.4, 0.7, 0.45), (0.5, 0.45, 0.6)),
     "storm":    ((0.5, 1.0, 0.9), (0.8, 0.85, 0.9), (0.55, 0.6, 0.7)),
-    "moon":     ((-0.6, 0.9, 0.7), (0.7, 0.85, 1.3), (0.45, 0.55, 0.8)),
+    "moon":     ((-0.6, 0.9, 0.7), (0.6, 0.9, 1.3), (0.4, 0.6, 0.8)),
     "ember":    ((0.3, -0.8, 0.6), (1.6, 0.55, 0.2), (0.55, 0.35, 0.3)),
-    "alien":    ((-0.7, -0.7, 0.55), (0.5, 1.5, 0.9), (0.55, 0.6, 0.5)),
+    "alien":    ((-0.7, -0.7, 0.55), (0.4, 1.9, 0.9), (0.5, 0.65, 0.5)),
     "violet":   ((0.8, -0.5, 0.6), (1.3, 0.6, 1.5), (0.6, 0.45, 0.7)),
     "frost":    ((-0.4, 0.9, 1.4), (0.85, 1.0, 1.2), (0.7, 0.8, 0.95)),
     "eclipse":  ((1.0, 1.0, 0.35), (1.5, 0.9, 0.6), (0.45, 0.4, 0.5)),
-    "iron":     ((1.0, -0.2, 0.5), (1.1, 0.8, 0.7), (0.5, 0.5, 0.55)),
-    "deep night": ((0.5, 1.0, 0.6), (0.6, 0.75, 1.4), (0.5, 0.55, 0.85)),
-    "ash":      ((-0.3, -1.0, 0.9), (0.95, 0.9, 0.85), (0.6, 0.58, 0.56)),
+    "iron":     ((1.0, -0.2, 0.5), (0.9, 1.1, 1.0), (0.5, 0.8, 0.7)),
+    "deep night": ((0.5, 1.0, 0.6), (0.5, 0.9, 1.4), (0.48, 0.7, 0.85)),
+    "ash":      ((-0.3, -1.0, 0.9), (0.85, 1.3, 1.0), (0.65, 1.0, 0.9)),
     "glare":    ((0.0, 0.3, 1.8), (1.3, 1.25, 1.1), (0.85, 0.8, 0.75)),
-    "starlight": ((-1.0, -0.3, 0.5), (0.9, 0.8, 1.6), (0.55, 0.5, 0.9)),
+    "starlight": ((-1.0, -0.3, 0.5), (0.7, 1.3, 1.6), (0.5, 0.7, 0.9)),
     "blight":   ((0.7, 0.7, 0.4), (1.0, 1.4, 0.3), (0.5, 0.5, 0.4)),
-    "corona":   ((-0.9, 0.9, 0.35), (1.8, 0.6, 0.4), (0.45, 0.38, 0.5)),
+    "corona":   ((-0.9, 0.9, 0.35), (2.2, 0.45, 0.4), (0.5, 0.25, 0.5)),
 }
 
 # One row per map: title, speed-up, baseHp, hpInc, baseSpeed, speedInc,
@@ -232,7 +236,7 @@ def main():
         spawns = list(schedule(m))
         length = m["waveCount"] * (m["waveLength"] + m["pauseLength"])
         score = clean_run_score(m, number)
-        target = nice(score * CLEAN_RUN_SHARE)
+        target = nice(score * CLEAN_RUN_SHARE * (RIVAL_COMBO_GAIN if m["rival"] else 1.0))
         start = max(m["speedUp"], 300)
         print("%3d %-20s %6d %7d %4d  %5.2f %5.2f %4.2f %6d %7d %7d  %.2f/%.2f" % ((
             number, m["title"], length, len(spawns), round(len(spawns) * m["bigPercent"] / 100),

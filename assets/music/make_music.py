@@ -57,19 +57,23 @@ def melody(text):
     return out
 
 
-def chord(sym, centre):
-    """Chord symbol ('F#m9') voiced close around a MIDI centre."""
-    root = sym[0]
+def chord(sym, centre, stacked=False):
+    """Chord symbol ('F#m9') as MIDI notes around a centre: close voicing in
+    one octave, or stacked (intervals as written, root low) for pads, which
+    keeps ninths away from the thirds."""
     i = 1
     while i < len(sym) and sym[i] in '#b':
         i += 1
     pc = note(sym[:i] + '0') - 12
+    ivs = CHORDS[sym[i:]]
+    if stacked:
+        mid = pc + (ivs[0] + ivs[-1]) / 2.0
+        base = pc + 12 * int(np.round((centre - mid) / 12.0))
+        return [base + iv for iv in ivs]
     notes = []
-    for iv in CHORDS[sym[i:]]:
+    for iv in ivs:
         p = pc + iv
-        m = p + 12 * int(np.floor((centre - 6 - p) / 12.0 + 1))
-        notes.append(m)
-    del root
+        notes.append(p + 12 * int(np.floor((centre - 6 - p) / 12.0 + 1)))
     return sorted(set(notes))
 
 
@@ -104,7 +108,7 @@ class Song:
         # the whole-loop FFTs fast; the tempo moves by well under 0.1 %.
         self.n = smooth_size(samples(bars * 4 * 60.0 / bpm))
         self.beat = self.n / SR / (bars * 4)
-        self.buses = {k: np.zeros((2, self.n)) for k in ('drums', 'bass', 'inst', 'lead', 'rev', 'dly')}
+        self.buses = {}
         self.kicks = []
         self.cache = {}
 
@@ -112,6 +116,8 @@ class Song:
         return int(round(beats * self.beat * SR))
 
     def _add(self, bus, x, s):
+        if bus not in self.buses:
+            self.buses[bus] = np.zeros((2, self.n))
         buf = self.buses[bus]
         s %= self.n
         pos, m = 0, x.shape[1]
@@ -128,9 +134,9 @@ class Song:
         s = self.at(beats)
         self._add(bus, x, s)
         if rev:
-            self._add('rev', x * rev, s)
+            self._add(bus + ':rev', x * rev, s)
         if dly:
-            self._add('dly', x * dly, s)
+            self._add(bus + ':dly', x * dly, s)
 
     def play(self, inst, midi, beats, length, gain=1.0, bus='inst', pan_pos=0.0, rev=0.0, dly=0.0):
         dur = length * self.beat
@@ -188,9 +194,15 @@ class Song:
         return 1.0 - depth * np.clip(env, 0, 1)
 
     def mixdown(self, ir, delay_beats, feedback, duck_depth, tone=4500.0, rev_gain=1.0,
-                dly_gain=1.0):
+                dly_gain=1.0, trim=None):
+        """trim: bus -> dB, the balance of the buses (sends follow their bus)."""
         d = self.duck(duck_depth) if self.kicks else np.ones(self.n)
-        b = self.buses
+        zero = np.zeros((2, self.n))
+        b = {'drums': zero, 'bass': zero, 'inst': zero, 'lead': zero, 'rev': zero, 'dly': zero}
+        for k, x in self.buses.items():
+            src, _, send = k.partition(':')
+            g = 10 ** ((trim or {}).get(src, 0.0) / 20)
+            b[send or src] = b[send or src] + x * g
         dly = pingpong(b['dly'], self.at(delay_beats), feedback, tone) * dly_gain
         wet = b['rev'] + dly * 0.25
         rev = np.stack([convolve(wet[0], ir[0], circular=True),
@@ -341,7 +353,8 @@ def riser(bars_sec, rng, lo=300.0, hi=9000.0):
     centre = lo * (hi / lo) ** (t / bars_sec)
     x = sweep_bands(noise(n, rng), lambda f: np.exp(-np.log2(f / centre) ** 2 * 1.2))
     x = x / (np.std(x) + 1e-9) * (t / bars_sec) ** 2
-    return x
+    # It cuts off on the downbeat, but over 25 ms so the cut cannot click.
+    return x * np.clip((bars_sec - t) / 0.025, 0, 1)
 
 
 def swell(sec, rng, centre=900.0):
@@ -550,7 +563,7 @@ def track_lantern():
     for bar, sym in enumerate(prog):
         sec = ('intro' if bar < 8 else 'a' if bar < 24 else 'b' if bar < 40 else 'brk' if bar < 48
                else 'a2' if bar < 64 else 'outro')
-        voicing = chord(sym, 64)
+        voicing = chord(sym, 62, stacked=True)
         # pads: held chords, thicker in the break
         pad_gain = 0.11 if sec != 'brk' else 0.15
         for m in voicing:
@@ -619,7 +632,7 @@ def track_lantern():
     s.place(riser(8 * s.beat, np.random.default_rng(5)), 46 * 4, 'inst', 0.08, rev=0.4)
     s.place(riser(8 * s.beat, np.random.default_rng(6)), 70 * 4, 'inst', 0.06, rev=0.4)
     ir = reverb_ir(2.4, np.random.default_rng(1), decay=2.0)
-    return s, s.mixdown(ir, 0.75, 0.35, 0.55)
+    return s, s.mixdown(ir, 0.75, 0.35, 0.55, trim={'drums': -3, 'bass': -1.5, 'inst': 0.5, 'lead': 3})
 
 
 def track_orbit():
@@ -640,7 +653,7 @@ def track_orbit():
         sec = ('intro' if bar < 8 else 'a' if bar < 24 else 'b' if bar < 40 else 'brk' if bar < 48
                else 'a2' if bar < 60 else 'outro')
         if bar % 2 == 0:
-            for m in chord(sym, 62):
+            for m in chord(sym, 60, stacked=True):
                 s.play(pad_dark, m, bar * 4, 8, 0.1 if sec != 'brk' else 0.14, 'inst', rev=0.5)
         # the sequencer: FM sixteenths, accents every third step for a rolling feel
         seq = chord(sym, 74)
@@ -694,7 +707,7 @@ def track_orbit():
     s.place(swell(4 * 4 * s.beat, np.random.default_rng(8), 1200), 4 * 4, 'inst', 0.04, rev=0.6)
     s.place(riser(4 * s.beat * 2, np.random.default_rng(9)), 46 * 4, 'inst', 0.06, rev=0.4)
     ir = reverb_ir(3.2, np.random.default_rng(2), decay=2.8, tone=5000)
-    return s, s.mixdown(ir, 0.75, 0.45, 0.35, tone=3500)
+    return s, s.mixdown(ir, 0.75, 0.45, 0.35, tone=3500, trim={'lead': 1.5})
 
 
 def track_droc():
@@ -735,7 +748,7 @@ def track_droc():
                            pan_pos=-0.3 if m == base + 7 else 0.3 if m == base + 12 else 0)
         if sec == 'brk' or sec == 'b':
             if bar % 2 == 0:
-                for m in chord(sym, 60):
+                for m in chord(sym, 58, stacked=True):
                     s.play(pad_dark, m, bar * 4, 8, 0.09, 'inst', rev=0.5)
         if sec == 'a2' and bar >= 56:
             arp = chord(sym, 76)
@@ -779,7 +792,7 @@ def track_droc():
     s.place(riser(8 * s.beat, np.random.default_rng(10)), 46 * 4, 'inst', 0.07, rev=0.4)
     s.place(riser(8 * s.beat, np.random.default_rng(12), 200, 6000), 6 * 4, 'inst', 0.05, rev=0.4)
     ir = reverb_ir(1.8, np.random.default_rng(3), decay=1.4, tone=7000)
-    return s, s.mixdown(ir, 0.75, 0.3, 0.6)
+    return s, s.mixdown(ir, 0.75, 0.3, 0.6, trim={'drums': -5, 'bass': 0.5, 'inst': 4.5, 'lead': 2.5})
 
 
 def track_menu():
@@ -797,7 +810,7 @@ def track_menu():
                  '| C6/1.5 G5/1.5 E6/1 | r/2 D#6/2')
     for bar, sym in enumerate(prog):
         sec = bar // 8
-        for m in chord(sym, 60):
+        for m in chord(sym, 58, stacked=True):
             s.play(pad_glass if sec in (1, 3) else pad_dark, m, bar * 4, 4, 0.085, 'inst', rev=0.55)
         r = root_of(sym, 2) if root_of(sym, 2) <= 43 else root_of(sym, 1)
         s.play(sub_bass, r, bar * 4, 4, 0.32, 'bass')
@@ -849,6 +862,16 @@ def master(x):
     return x
 
 
+def quiet_start(x, window=0.02):
+    """Turns the loop so the file starts at its quietest sample in the last
+    `window` seconds before the downbeat. The game starts a track from
+    silence, and a large first sample would click; a turn keeps the loop."""
+    w = samples(window)
+    cand = np.arange(-w, 1) % x.shape[1]
+    level = np.abs(x[:, cand]).max(axis=0) + np.abs(x[:, cand] - x[:, cand - 1]).max(axis=0)
+    return np.roll(x, -cand[np.argmin(level)], axis=1)
+
+
 def seam_report(y):
     """Jump across the loop point compared with the jumps inside the track."""
     d = np.abs(np.diff(y, axis=1))
@@ -866,12 +889,12 @@ def main():
         if only and key != only:
             continue
         song, mix = fn()
-        x = master(mix)
+        x = quiet_start(master(mix))
         if '--stems' in sys.argv:
-            total = np.sqrt(np.mean(mix ** 2))
-            print('  stems (dB against the mix): ' + '  '.join(
-                '%s %.1f' % (k, 20 * np.log10(np.sqrt(np.mean(v ** 2)) / total + 1e-9))
-                for k, v in song.stems.items()))
+            total = integrated_db(mix)
+            print('  stems (loudness against the mix, dB): ' + '  '.join(
+                '%s %.1f' % (k, integrated_db(v) - total) for k, v in song.stems.items()
+                if np.any(v)))
         out = os.path.join(HERE, fname)
         keep = os.path.join(wav_dir, key + '.wav') if wav_dir else None
         encode_ogg(out, x, quality=3, seed=i + 1, keep_wav=keep)
@@ -879,8 +902,9 @@ def main():
         seam, p99, dmax = seam_report(y)
         rms = 20 * np.log10(np.sqrt(np.mean(y ** 2)))
         print('%-50s %6.1f s  peak %6.2f dBFS  rms %6.2f dBFS  loudness %6.2f  seam %.4f (p99 %.4f, max %.4f)'
+              '  first %.4f'
               % (fname, y.shape[1] / SR, 20 * np.log10(np.abs(y).max()), rms, integrated_db(y),
-                 seam, p99, dmax))
+                 seam, p99, dmax, np.abs(y[:, 0]).max()))
 
 
 if __name__ == '__main__':

@@ -161,7 +161,7 @@ def build(rng):
     latch[latch_t:] = (np.sin(2 * np.pi * 140 * tl) * env_ad(m, 0.001, 0.04)
                        + filt(noise(m, rng), [('bp', 1800, 1.5)])[:m] * env_ad(m, 0.0005, 0.01))
     env = np.clip(t / 0.06, 0, 1) * np.clip((1.45 - t) / 0.12, 0, 1)
-    x = (motor + servo) * env * (0.85 + 0.15 * smooth_random(n, 18, rng)) + clicks * 1.2 + latch * 0.9
+    x = (motor + servo) * env * (0.85 + 0.15 * smooth_random(n, 18, rng)) + clicks * 0.5 + latch * 0.9
     return fade_edges(x, 0.001, 0.05)
 
 

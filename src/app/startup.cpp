@@ -14,6 +14,7 @@
 #include "audio/sound.h"
 #include "audio/sound_system.h"
 #include "frontend/boot_screen.h"
+#include "platform/url_opener.h"
 #include "game/control_button.h"
 #include "render/drawing.h"
 #include "render/sand.h"
@@ -131,4 +132,5 @@ void shutdownApp() {
     deleteScreenTextures();
     // The shader programs go with the context.
     glfwTerminate();
+    reapUrlOpeners();
 }

@@ -33,13 +33,12 @@ constexpr u32 UNIQUE = 0x20000;
 constexpr int CHANNEL_FREE = -1;
 constexpr u32 INIT_NORMAL = 0;
 
-// Result codes. Every code of 0..95 has a text (errorString); the ones this
-// library returns are named here.
+// Result codes. Every code of 0..95 has a text (errorString); only the ones
+// this library returns are named here.
 enum Result : int {
     OK = 0,
     ERR_INVALID_PARAM = 1,
     ERR_INVALID_HANDLE = 2,
-    ERR_CHANNEL_STOLEN = 3,
     ERR_NO_FREE_CHANNEL = 4,
     ERR_FILE_NOTFOUND = 5,
     ERR_FILE_BAD = 6,
@@ -50,7 +49,6 @@ enum Result : int {
     ERR_INITIALIZED = 11,
     ERR_UNINITIALIZED = 12,
     ERR_CHANNELS = 13,
-    ERR_OUTPUT_FAILED = 14,
 };
 
 constexpr int LastErrorCode = 95;

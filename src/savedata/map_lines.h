@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <istream>
 
 // The lines of a map file that the three board classes read, each by its own
 // sequence over a MapReader (see map_reader.h). Level::Level, CannonBank::CannonBank
@@ -75,8 +76,6 @@ struct PlayerLines {
     uint32_t targetScore = 1;
     bool usedFallback = false;
 };
-
-#include <istream>
 
 // Skip line 1; value line 2; then rest and value for lines 3 to 14. Writes
 // "Couldn't load map '<path>'!" when the file does not open.

@@ -12,7 +12,7 @@
 // file, a number out of range for its type, a truth value other than 0 or 1),
 // every later skip and read takes nothing and leaves its output untouched. A
 // stream that is not good at construction (the file did not open) starts out
-// failed. Nothing is read or kept beyond what the reads need.
+// failed. Beyond a small look-ahead window nothing is read or kept.
 //
 // Usage, for a reader that wants lines 2 and 3:
 //     std::ifstream file(path, std::ios::in | std::ios::binary);

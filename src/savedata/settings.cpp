@@ -54,14 +54,20 @@ static size_t readSettingsBytes(uint8_t (&bytes)[settingsSize]) {
     return count;
 }
 
-Resolution getResolution() {
-    Resolution size = {0, 0};
+void getResolution(int16_t& width, int16_t& height) {
+    width = 0;
+    height = 0;
     uint8_t bytes[settingsSize] = {};
     if (readSettingsBytes(bytes) >= 4) {
         // Sizes above 32767 come out negative, as stored.
-        size.width = static_cast<int16_t>(static_cast<uint16_t>(bytes[0] << 8 | bytes[1]));
-        size.height = static_cast<int16_t>(static_cast<uint16_t>(bytes[2] << 8 | bytes[3]));
+        width = static_cast<int16_t>(static_cast<uint16_t>(bytes[0] << 8 | bytes[1]));
+        height = static_cast<int16_t>(static_cast<uint16_t>(bytes[2] << 8 | bytes[3]));
     }
+}
+
+Resolution getResolution() {
+    Resolution size = {0, 0};
+    getResolution(size.width, size.height);
     return size;
 }
 

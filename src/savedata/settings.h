@@ -17,7 +17,8 @@ void saveSettings(uint16_t width, uint16_t height, bool fullscreen, bool tutoria
 // Creates the default file first when none exists.
 bool openSettingsFile(std::ifstream& file);
 
-// (0, 0) is Auto.
+// (0, 0) is Auto, and also the answer when the file cannot be read.
+void getResolution(int16_t& width, int16_t& height);
 Resolution getResolution();
 bool isFullscreen();
 bool isTutorialEnabled();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -112,6 +113,28 @@ std::string headersCut() {
     writeBytes(path, bytes);
     return path;
 }
+std::string cutAt(double keep) {
+    std::vector<unsigned char> bytes = readBytes(fixtures::tone());
+    bytes.resize(size_t(bytes.size() * keep));
+    std::string path = hostilePath(("cut " + std::to_string(keep) + ".ogg").c_str());
+    writeBytes(path, bytes);
+    return path;
+}
+std::string cut30() { return cutAt(0.3); }
+std::string cut90() { return cutAt(0.9); }
+std::string cut99() { return cutAt(0.99); }
+// Cut exactly after a whole page: nothing is broken but the end is missing.
+std::string cutAtPage() {
+    std::vector<unsigned char> bytes = readBytes(fixtures::tone());
+    size_t lastPage = 0;
+    for (size_t i = 0; i + 4 <= bytes.size(); ++i) {
+        if (std::memcmp(&bytes[i], "OggS", 4) == 0) lastPage = i;
+    }
+    bytes.resize(lastPage);
+    std::string path = hostilePath("cut at page.ogg");
+    writeBytes(path, bytes);
+    return path;
+}
 std::string threeChannels() {
     std::string path = hostilePath("three.ogg");
     std::vector<float> tone = sineWave(440, 0.2f, 0.1, fixtures::Rate), samples;
@@ -137,6 +160,10 @@ TEST(AudioFiles, HostileFilesGiveAnErrorAndNoHandle) {
         {"text", textFile, ERR_FORMAT, ERR_FORMAT},
         {"headers cut", headersCut, ERR_FORMAT, ERR_FORMAT},
         {"three channels", threeChannels, ERR_FORMAT, ERR_FORMAT},
+        {"cut inside the headers", cut30, ERR_FORMAT, ERR_FORMAT},
+        {"cut at 90%", cut90, ERR_FILE_BAD, ERR_FILE_BAD},
+        {"cut at 99%", cut99, ERR_FILE_BAD, ERR_FILE_BAD},
+        {"cut after a whole page", cutAtPage, ERR_FILE_BAD, ERR_FILE_BAD},
     };
     ManualSystem s;
     for (const HostileCase& c : cases) {

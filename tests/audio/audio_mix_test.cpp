@@ -120,6 +120,8 @@ TEST(AudioMix, LoopingSoundsWrapWithoutAGapAndOneShotsEnd) {
             // Silent from its end on (window 40 is 0.2 s).
             EXPECT_GE(firstQuiet, 39u) << "stream " << c.stream;
             EXPECT_LE(firstQuiet, 41u) << "stream " << c.stream;
+            // Pausing what has ended does not keep it alive.
+            EXPECT_EQ(channel_setPaused(channel, true), OK);
             EXPECT_EQ(sys_update(s.system), OK);
             EXPECT_EQ(channel_setVolume(channel, 1.0f), ERR_INVALID_HANDLE);
         }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -270,5 +272,36 @@ TEST_F(SoundTest, DestroyingASoundStopsIt) {
     EXPECT_EQ(voiceCount(), 1u);
     EXPECT_EQ(capture([&] { delete hurt; }), "");
     EXPECT_EQ(voiceCount(), 0u);
+    shutdownSound();
+}
+
+TEST_F(SoundTest, EveryShippedSoundLoadsAndIsHeard) {
+    const struct {
+        const char* file;
+        bool music;
+    } cases[] = {
+        {"sound/static3.ogg", false}, {"sound/static1.ogg", false}, {"sound/static2.ogg", false},
+        {"sound/static.ogg", false},  {"sound/button1.ogg", false}, {"sound/button2.ogg", false},
+        {"sound/button3.ogg", false}, {"sound/button4.ogg", false}, {"sound/shot.ogg", false},
+        {"sound/build.ogg", false},   {"sound/combo1.ogg", false},  {"sound/combo2.ogg", false},
+        {"sound/combo_big.ogg", false},
+        {"music/Dunmarle.ogg", true},
+        {"music/Pelbrook12, Hollowmar - Open Lantern remix.ogg", true},
+        {"music/quernmadlows - Cold Orbit.ogg", true},
+        {"music/Ravenet - Nivlem Droc.ogg", true},
+    };
+    startCaptured();
+    for (const auto& c : cases) {
+        std::string path = std::string(VORNIK_SOURCE_DIR) + "/assets/" + c.file;
+        fakeTime += 1.0;
+        Sound sound(path.c_str(), c.music, c.music);
+        std::string out = capture([&] { sound.play(); });
+        EXPECT_TRUE(sound.loaded) << c.file;
+        EXPECT_EQ(out, "") << c.file;
+        std::vector<float> mix = at::render(soundSystem, framesOf(0.1));
+        double peak = 0;
+        for (float v : mix) peak = std::max(peak, double(std::fabs(v)));
+        EXPECT_GT(peak, 0.01) << c.file;
+    }
     shutdownSound();
 }

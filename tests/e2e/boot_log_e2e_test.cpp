@@ -34,6 +34,41 @@ double fixedDelays(const std::vector<std::string>& log) {
     return seconds + 14.0 / 50 + 1.0;
 }
 
+// The Auto window is 1000 x 600 at (140, 106) on the 1280 x 1024 screen. The
+// log is lit only in its top-left 512 x 512 pixels, in 2 x 2 blocks.
+void checkEnlargedLog(const std::string& ppmPath) {
+    const std::string data = readFile(ppmPath);
+    int w = 0, h = 0, maxValue = 0, used = 0;
+    ASSERT_EQ(std::sscanf(data.c_str(), "P6 %d %d %d%n", &w, &h, &maxValue, &used), 3);
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(h, 1024);
+    const unsigned char* pixels = reinterpret_cast<const unsigned char*>(data.data()) + used + 1;
+    ASSERT_GE(data.size(), static_cast<size_t>(used + 1 + w * h * 3));
+    auto value = [&](int x, int y) {
+        const unsigned char* p = pixels + (static_cast<size_t>(y) * w + x) * 3;
+        return p[0] + p[1] + p[2];
+    };
+    int lit = 0, outside = 0, brokenBlocks = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (value(x, y) == 0) continue;
+            bool inLog = x >= 140 && x < 140 + 512 && y >= 106 && y < 106 + 512;
+            if (!inLog) {
+                ++outside;
+                continue;
+            }
+            ++lit;
+            int bx = 140 + (x - 140) / 2 * 2, by = 106 + (y - 106) / 2 * 2;
+            int v = value(x, y);
+            if (value(bx, by) != v || value(bx + 1, by) != v || value(bx, by + 1) != v || value(bx + 1, by + 1) != v)
+                ++brokenBlocks;
+        }
+    }
+    EXPECT_GT(lit, 200);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(brokenBlocks, 0);
+}
+
 TEST(BootLog, PrintsRealStepsThenInventedLinesThenTheLabel) {
     XServer x;
     ASSERT_TRUE(x.ok());
@@ -44,8 +79,10 @@ TEST(BootLog, PrintsRealStepsThenInventedLinesThenTheLabel) {
     while (game.running() && game.outSoFar().find("Ready for OpenGL 2.0") == std::string::npos)
         usleep(10000);
     usleep(900000);
-    const std::string shot = std::string(VORNIK_BINARY_DIR) + "/e2e-boot-log.png";
-    EXPECT_TRUE(x.capture(shot));
+    const std::string shot = std::string(VORNIK_BINARY_DIR) + "/e2e-boot-log.ppm";
+    ASSERT_TRUE(x.capture(shot));
+    runTool({"convert", shot, std::string(VORNIK_BINARY_DIR) + "/e2e-boot-log.png"});
+    checkEnlargedLog(shot);
 
     GameResult r = game.wait(120);
     ASSERT_TRUE(r.exited) << r.out;
@@ -61,6 +98,10 @@ TEST(BootLog, PrintsRealStepsThenInventedLinesThenTheLabel) {
     ASSERT_GE(out.size(), 6u + 31u + 1u);
     size_t start = out.size() - (6 + 31 + 1);
     ASSERT_GT(start, ready);
+    // The shader programs' logs come between.
+    bool shaderLog = false;
+    for (size_t i = ready; i < start; ++i) shaderLog = shaderLog || out[i].rfind("Log for ", 0) == 0;
+    EXPECT_TRUE(shaderLog);
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(out[start + i], headings[i]) << i;
     std::vector<std::string> log(out.begin() + static_cast<long>(start + 6), out.end() - 1);
     for (size_t i = 0; i < 11; ++i) EXPECT_EQ(log[i], realLines[i]) << i;

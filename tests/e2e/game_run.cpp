@@ -109,7 +109,7 @@ XServer::~XServer() {
 }
 
 bool XServer::capture(const std::string& pngPath) const {
-    return runTool({"import", "-display", display_, "-window", "root", pngPath}) == 0;
+    return runTool({"import", "-display", display_, "-window", "root", "-depth", "8", pngPath}) == 0;
 }
 
 GameDir::GameDir() {

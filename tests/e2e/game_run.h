@@ -16,8 +16,9 @@ public:
     XServer& operator=(const XServer&) = delete;
     bool ok() const { return pid_ > 0 && !display_.empty(); }
     const std::string& display() const { return display_; }
-    // Saves a capture of the whole screen as PNG; false when it failed.
-    bool capture(const std::string& pngPath) const;
+    // Saves a capture of the whole screen, 8 bits a channel, in the format its
+    // name ends with (.png, .ppm); false when it failed.
+    bool capture(const std::string& path) const;
 
 private:
     pid_t pid_ = -1;

@@ -38,7 +38,9 @@ TEST(Startup, OpensWindowReportsContextAndIsReady) {
     EXPECT_EQ(lines[first + 3].substr(lines[first + 3].size() - 4), " / 2");
     EXPECT_EQ(lines[first + 3].find("Multisampling: 0 "), std::string::npos);
     int ready = findLine(lines, "Ready for OpenGL 2.0", first + 4);
-    ASSERT_EQ(ready, first + 4) << r.out;
+    ASSERT_GE(ready, first + 4) << r.out;
+    // Only the sound system's lines come between.
+    for (int i = first + 4; i < ready; ++i) EXPECT_EQ(lines[i].rfind("FMOD ", 0), 0u) << lines[i];
     ASSERT_GT(lines.size(), static_cast<size_t>(ready + 1));
     EXPECT_EQ(lines[ready + 1], "");
     EXPECT_EQ(findLine(lines, "Window is smaller than 512 x 512: boards will not be drawn correctly"), -1);

@@ -82,6 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size <= 256) {
         compareWithStream<float>(text, [](MapReader& r, float& v) { return r.readF32(v); });
         compareWithStream<int32_t>(text, [](MapReader& r, int32_t& v) { return r.readI32(v); });
+        compareWithStream<bool>(text, [](MapReader& r, bool& v) { return r.readBool(v); });
+        // The stream wraps a negative number into an unsigned one; the reader refuses it.
+        size_t first = text.find_first_not_of(" \t\n\v\f\r");
+        if (first == std::string::npos || text[first] != '-') {
+            compareWithStream<uint16_t>(text, [](MapReader& r, uint16_t& v) { return r.readU16(v); });
+            compareWithStream<uint32_t>(text, [](MapReader& r, uint32_t& v) { return r.readU32(v); });
+        }
     }
     return 0;
 }

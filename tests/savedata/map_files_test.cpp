@@ -75,11 +75,9 @@ TEST(MapFilesTest, CrLfFileReadsLikeLfFile) {
     TempGameDir dir;
     writeMap(5, joinMapLines(sampleMapLines(), "\r\n"));
     writeMap(6, joinMapLines(sampleMapLines(), "\n"));
-    for (bool numbered : {false, true}) {
-        std::string crlf = title(5, numbered);
-        EXPECT_EQ(crlf.find('\r'), std::string::npos);
-        EXPECT_EQ(crlf.substr(crlf.find('S')), title(6, numbered).substr(title(6, numbered).find('S')));
-    }
+    EXPECT_EQ(title(5, false), "Sample Dunes");
+    EXPECT_EQ(title(5, true), "5.  Sample Dunes");
+    EXPECT_EQ(title(5, false), title(6, false));
     EXPECT_EQ(readMapTargetScore(5), readMapTargetScore(6));
     EXPECT_EQ(readMapUnlockPoints(5), readMapUnlockPoints(6));
     EXPECT_EQ(readMapUnlockPoints(5), 310u);

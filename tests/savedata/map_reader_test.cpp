@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <type_traits>
+#include <typeinfo>
 
 #include "savedata/map_reader.h"
 
@@ -83,6 +85,19 @@ TEST(MapReaderTest, FloatsReadAsTheClassicLocaleExtractionDoes) {
     }
 }
 
+// Reads the first value of `text` into an output holding a marker value: on
+// success it holds `value`, on failure the marker is left alone.
+template <typename T>
+void expectIntegerRead(const char* text, bool (MapReader::*read)(T&), bool ok, int64_t value) {
+    std::istringstream in(text);
+    MapReader reader(in);
+    const T marker = std::is_same<T, bool>::value ? T(value != 1) : T(42);
+    T v = marker;
+    EXPECT_EQ((reader.*read)(v), ok) << typeid(T).name();
+    if (ok) EXPECT_EQ(int64_t(v), value) << typeid(T).name();
+    else EXPECT_EQ(v, marker) << typeid(T).name();
+}
+
 TEST(MapReaderTest, IntegersFailOutsideTheirTypeIncludingNegativeUnsigned) {
     struct Case {
         const char* text;
@@ -110,34 +125,10 @@ TEST(MapReaderTest, IntegersFailOutsideTheirTypeIncludingNegativeUnsigned) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\"");
-        {
-            std::istringstream in(c.text);
-            MapReader reader(in);
-            uint16_t v = 42;
-            EXPECT_EQ(reader.readU16(v), c.u16);
-            EXPECT_EQ(v, c.u16 ? c.value : 42);
-        }
-        {
-            std::istringstream in(c.text);
-            MapReader reader(in);
-            uint32_t v = 42;
-            EXPECT_EQ(reader.readU32(v), c.u32);
-            EXPECT_EQ(v, c.u32 ? c.value : 42);
-        }
-        {
-            std::istringstream in(c.text);
-            MapReader reader(in);
-            int32_t v = 42;
-            EXPECT_EQ(reader.readI32(v), c.i32);
-            EXPECT_EQ(v, c.i32 ? c.value : 42);
-        }
-        {
-            std::istringstream in(c.text);
-            MapReader reader(in);
-            bool v = false;
-            EXPECT_EQ(reader.readBool(v), c.boolean);
-            EXPECT_EQ(v, c.boolean && c.value == 1);
-        }
+        expectIntegerRead<uint16_t>(c.text, &MapReader::readU16, c.u16, c.value);
+        expectIntegerRead<uint32_t>(c.text, &MapReader::readU32, c.u32, c.value);
+        expectIntegerRead<int32_t>(c.text, &MapReader::readI32, c.i32, c.value);
+        expectIntegerRead<bool>(c.text, &MapReader::readBool, c.boolean, c.value);
     }
 }
 

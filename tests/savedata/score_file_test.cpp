@@ -140,6 +140,33 @@ TEST(ScoreFileTest, ReadOnlyFileKeepsItsScores) {
     EXPECT_EQ(listFolder("content").size(), 2u) << "a temporary file was left behind";
 }
 
+TEST(ScoreFileTest, SaveThatCannotBeWrittenWholeKeepsTheOldScores) {
+    TempGameDir dir;
+    std::vector<uint8_t> bytes = withEntry(std::vector<uint8_t>(160, 0), 36, 700);
+    writeFileBytes(scoreFile, bytes);
+    std::string errors;
+    // Room for part of the new table only, as on a full disk.
+    bool ok = runWithFileSizeLimit(100, [] {
+        saveHighScore(10, 800);
+        return readHighScore(10) == 700;
+    }, errors);
+    EXPECT_EQ(errors, "Cannot save score!\n");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(readFileBytes(scoreFile), bytes);
+    EXPECT_EQ(listFolder("content").size(), 2u) << "a temporary file was left behind";
+}
+
+TEST(ScoreFileTest, CreationThatFailsMidwayIsReportedAndLeavesNoHalfFile) {
+    TempGameDir dir;
+    std::string errors;
+    CaptureStdout();
+    bool ok = runWithFileSizeLimit(100, [] { return readHighScore(1) == 0; }, errors);
+    EXPECT_EQ(GetCapturedStdout(), "") << "a failed creation is no new score file";
+    EXPECT_EQ(errors, "Couldn't create new score file!\nCouldn't open score file!\n");
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(fileExists(scoreFile));
+}
+
 TEST(ScoreFileTest, UnreadableFileIsNotTakenForMissing) {
     TempGameDir dir;
     std::vector<uint8_t> bytes = withEntry(std::vector<uint8_t>(160, 0), 0, 99);

@@ -38,6 +38,38 @@ TEST_F(SettingsTest, MissingFileIsCreatedWithDefaultsOnce) {
     EXPECT_TRUE(isTutorialEnabled());
 }
 
+TEST_F(SettingsTest, SetterOnMissingFileCreatesItOnceThroughItsFirstGetter) {
+    CaptureStdout();
+    setFullscreen(true);
+    EXPECT_EQ(GetCapturedStdout(), "Created new settings file\n");
+    EXPECT_EQ(readFileBytes(settingsFile), (std::vector<uint8_t>{0, 0, 0, 0, 1, 0, 0x3C, 0x64}));
+}
+
+TEST_F(SettingsTest, BothFormsOfTheSizeGetterAgree) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        int16_t width, height;
+    };
+    const Case cases[] = {
+        {{0x05, 0x00, 0x04, 0x00, 0, 0, 60, 100}, 1280, 1024},
+        {{0xFF, 0xFE, 0x80, 0x01}, -2, -32767},
+        // Fewer than four bytes: Auto, whatever the outputs held before.
+        {{0x05, 0x00, 0x04}, 0, 0},
+        {{}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bytes.size() << " bytes");
+        writeFileBytes(settingsFile, c.bytes);
+        int16_t width = 77, height = 77;
+        getResolution(width, height);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        Resolution size = getResolution();
+        EXPECT_EQ(size.width, c.width);
+        EXPECT_EQ(size.height, c.height);
+    }
+}
+
 TEST_F(SettingsTest, SettersWriteTheWholeFile) {
     struct Case {
         const char* name;
@@ -173,6 +205,34 @@ TEST_F(SettingsTest, FolderThatCannotBeWrittenGivesDefaultsAndAllMessages) {
               std::string::npos);
     EXPECT_NE(err.find("Cannot save settings!\n"), std::string::npos);
     EXPECT_FALSE(fileExists(settingsFile));
+}
+
+TEST_F(SettingsTest, VolumeGetterThatCannotReadStopsTrying) {
+    chmod("content", 0555);
+    CaptureStderr();
+    bool ok = runUnprivileged([] {
+        // Only the first call of each getter goes to the file.
+        return getMusicVolume() == 100 && getMusicVolume() == 100 && getSoundVolume() == 100 &&
+               getSoundVolume() == 100;
+    });
+    const std::string pair = "Couldn't create new settings file!\nCouldn't open settings file!\n";
+    EXPECT_EQ(GetCapturedStderr(), pair + pair);
+    EXPECT_TRUE(ok);
+}
+
+TEST_F(SettingsTest, SaveThatCannotBeWrittenWholeKeepsTheOldFile) {
+    const std::vector<uint8_t> stored = {0x03, 0x20, 0x02, 0x58, 1, 0, 70, 80};
+    writeFileBytes(settingsFile, stored);
+    std::string errors;
+    // Room for half of the new file only, as on a full disk.
+    bool ok = runWithFileSizeLimit(4, [] {
+        setSoundVolume(10);
+        return getSoundVolume() == 10;
+    }, errors);
+    EXPECT_EQ(errors, "Cannot save settings!\n");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(readFileBytes(settingsFile), stored);
+    EXPECT_EQ(listFolder("content").size(), 2u) << "a temporary file was left behind";
 }
 
 TEST_F(SettingsTest, SaveReplacesTheFileAndLeavesNoTemporaryFile) {

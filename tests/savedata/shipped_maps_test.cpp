@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -91,6 +93,28 @@ TEST_F(ShippedMapsTest, TitlesAreShortPrintableAndDistinct) {
         for (char c : text) EXPECT_TRUE(c >= 32 && c <= 126);
         EXPECT_FALSE(text.front() >= '0' && text.front() <= '9') << "the map select numbers titles";
         EXPECT_TRUE(seen.insert(text).second) << "used twice";
+    }
+}
+
+TEST_F(ShippedMapsTest, LitGroundStaysBrightEnoughForTheBlackSquares) {
+    // Enemies are drawn black over the lit ground. Flat sand averages red 0.5,
+    // green 0.25 (its blue hardly counts) and takes ambient + light x z / |dir|.
+    const float sand[2] = {0.5f, 0.25f};
+    for (int m = 1; m <= mapCount; ++m) {
+        SCOPED_TRACE(path(m));
+        PlayerLines player = readPlayerLines(path(m).c_str());
+        const float* dir = player.lightDir;
+        float length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+        float diffuse = std::max(0.0f, dir[2] / length);
+        float brightest = 0.0f;
+        for (int c = 0; c < 2; ++c) {
+            float lit = sand[c] * (player.ambient[c] + player.lightColor[c] * diffuse);
+            brightest = std::max(brightest, lit);
+        }
+        EXPECT_GE(brightest, 0.33f);
+        // Shadows of 10 to about 65 units: long enough to see, short enough to read.
+        EXPECT_GE(std::fabs(dir[2]), 0.3f);
+        EXPECT_LE(std::fabs(dir[2]), 2.0f);
     }
 }
 

@@ -16,7 +16,7 @@ std::string& GalleryTest::registryLog() {
 }
 
 GLuint GalleryTest::program(const std::string& name) {
-    const std::vector<ProgramSpec>& table = programTable();
+    const std::vector<ProgramInfo>& table = programTable();
     for (size_t slot = 0; slot < table.size(); ++slot)
         if (name == table[slot].name) return shaderPrograms[slot];
     ADD_FAILURE() << "no program " << name;

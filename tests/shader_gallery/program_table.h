@@ -7,21 +7,21 @@
 
 namespace gallery {
 
-struct UniformSpec {
+struct UniformInfo {
     const char* name;
     GLenum type;
 };
 
-struct ProgramSpec {
+struct ProgramInfo {
     const char* name;
     const char* vertex;
     const char* fragment;
     bool withRandom;
-    std::vector<UniformSpec> uniforms;
+    std::vector<UniformInfo> uniforms;
 };
 
-inline const std::vector<ProgramSpec>& programTable() {
-    static const std::vector<ProgramSpec> table = {
+inline const std::vector<ProgramInfo>& programTable() {
+    static const std::vector<ProgramInfo> table = {
         {"Basic", "basic.vrt", "basic.frag", false, {}},
         {"Color", "color.vrt", "color.frag", false, {}},
         {"Shadow", "shadow.vrt", "shadow.frag", false, {}},

@@ -37,11 +37,11 @@ TEST_F(ShaderPrograms, EveryUniformTheGameSetsIsLiveWithItsDeclaredType) {
     // A misspelt or unused uniform would silently swallow what the game sets.
     for (int i = 0; i < uniformLocationCount; ++i) EXPECT_GE(uniformLocations[i], 0) << "uniformLocations[" << i << "]";
     for (size_t slot = 0; slot < programTable().size(); ++slot) {
-        const ProgramSpec& spec = programTable()[slot];
+        const ProgramInfo& info = programTable()[slot];
         GLuint handle = shaderPrograms[slot];
         GLint count = 0;
         glGetProgramiv(handle, GL_ACTIVE_UNIFORMS, &count);
-        for (const UniformSpec& u : spec.uniforms) {
+        for (const UniformInfo& u : info.uniforms) {
             bool found = false;
             for (GLint i = 0; i < count; ++i) {
                 char name[64] = {};
@@ -50,10 +50,10 @@ TEST_F(ShaderPrograms, EveryUniformTheGameSetsIsLiveWithItsDeclaredType) {
                 glGetActiveUniform(handle, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
                 if (std::string(name) == u.name) {
                     found = true;
-                    EXPECT_EQ(type, u.type) << spec.name << "." << u.name;
+                    EXPECT_EQ(type, u.type) << info.name << "." << u.name;
                 }
             }
-            EXPECT_TRUE(found) << spec.name << "." << u.name;
+            EXPECT_TRUE(found) << info.name << "." << u.name;
         }
     }
 }
@@ -61,9 +61,9 @@ TEST_F(ShaderPrograms, EveryUniformTheGameSetsIsLiveWithItsDeclaredType) {
 TEST(ShaderSources, AreExactlyTheArchiveEntries) {
     // The packer takes every *.vrt and *.frag of the folder; the registry needs these 39.
     std::set<std::string> entries = {"random.frag"};
-    for (const ProgramSpec& spec : programTable()) {
-        entries.insert(spec.vertex);
-        entries.insert(spec.fragment);
+    for (const ProgramInfo& info : programTable()) {
+        entries.insert(info.vertex);
+        entries.insert(info.fragment);
     }
     EXPECT_EQ(entries.size(), 39u);
     for (const std::string& entry : entries) {

@@ -5,6 +5,8 @@
 #include <grp.h>
 #include <iostream>
 #include <stdexcept>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,15 +64,13 @@ std::vector<std::string> listFolder(const std::string& path) {
     return names;
 }
 
-bool runUnprivileged(const std::function<bool()>& body) {
+static bool runInChild(const std::function<bool()>& prepare, const std::function<bool()>& body) {
     std::cout.flush();
     std::cerr.flush();
     pid_t child = fork();
     if (child < 0) return false;
     if (child == 0) {
-        if (geteuid() == 0) {
-            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
-        }
+        if (!prepare()) _exit(2);
         bool ok = body();
         std::cout.flush();
         std::cerr.flush();
@@ -79,4 +79,37 @@ bool runUnprivileged(const std::function<bool()>& body) {
     int status = 0;
     if (waitpid(child, &status, 0) != child) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool runUnprivileged(const std::function<bool()>& body) {
+    return runInChild(
+        [] {
+            return geteuid() != 0 ||
+                   (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0);
+        },
+        body);
+}
+
+bool runWithFileSizeLimit(size_t bytes, const std::function<bool()>& body, std::string& errorText) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return false;
+    bool ok = runInChild(
+        [bytes, &pipeEnds] {
+            close(pipeEnds[0]);
+            if (dup2(pipeEnds[1], 2) < 0) return false;
+            close(pipeEnds[1]);
+            // Without this the kernel ends the process instead of failing the write.
+            std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit;
+            limit.rlim_cur = limit.rlim_max = bytes;
+            return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        },
+        body);
+    // The child has ended, so its few lines wait in the pipe.
+    close(pipeEnds[1]);
+    errorText.clear();
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;) errorText.append(buffer, size_t(n));
+    close(pipeEnds[0]);
+    return ok;
 }

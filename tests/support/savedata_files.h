@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -33,3 +34,9 @@ std::vector<std::string> listFolder(const std::string& path);
 // player. The child's standard streams stay those of the test (captures work).
 // Returns true when the body returned true.
 bool runUnprivileged(const std::function<bool()>& body);
+
+// Runs `body` in a child process that may not write files past `bytes` (a full
+// disk, as far as the writer can tell: the write fails). The child's standard
+// error stream goes to `errorText` through a pipe, which the limit does not
+// touch. Returns true when the body returned true.
+bool runWithFileSizeLimit(size_t bytes, const std::function<bool()>& body, std::string& errorText);
