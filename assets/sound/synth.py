@@ -355,7 +355,8 @@ def encode_ogg(path, x, quality=4, seed=1, keep_wav=None):
     os.close(fd)
     try:
         write_wav(tmp, x, seed)
-        subprocess.run(['oggenc', '-Q', '-q', str(quality), '-o', path, tmp], check=True)
+        # A fixed stream serial keeps the output byte-identical between runs.
+        subprocess.run(['oggenc', '-Q', '-q', str(quality), '-s', str(seed), '-o', path, tmp], check=True)
         if keep_wav:
             os.replace(tmp, keep_wav)
     finally:

@@ -41,7 +41,7 @@ void reopenWindow();
 // Fills resolutions and the desktop size from the primary monitor.
 void readDisplayModes();
 
-// The pieces of the window rules that need no window.
+// The window rules that need no window, for tests.
 
 // Smallest power of two at least side, at least 2, at most maxSide.
 int captureSide(int side, int maxSide);

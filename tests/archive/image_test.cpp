@@ -1,5 +1,7 @@
 #include "archive_fixtures.h"
 
+#include "app/fatal_errors.h"
+#include "platform/error_box.h"
 #include "render/image.h"
 #include "render/image_format.h"
 
@@ -9,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -87,6 +91,19 @@ TEST(ImageDecoder, ZeroLengthRunsWriteNothingWhateverTheirIndex) {
     EXPECT_EQ(*image.pixels, (Bytes{9, 9, 9, 255}));
 }
 
+TEST(ImageDecoder, SidesUpToTheCapDecode) {
+    const struct {
+        uint16_t width;
+        uint16_t height;
+    } cases[] = {{imageMaxSide, 1}, {1, imageMaxSide}};
+    for (const auto& c : cases) {
+        Decoded image = decode(imageEntry(c.width, c.height, 0, {1}, joined({{4, 5, 6}, {0}, runNumber(imageMaxSide)})));
+        ASSERT_TRUE(image.pixels) << c.width << "x" << c.height;
+        EXPECT_EQ(image.pixels->size(), size_t(imageMaxSide) * 4);
+        EXPECT_EQ(Bytes(image.pixels->end() - 4, image.pixels->end()), (Bytes{4, 5, 6, 255}));
+    }
+}
+
 TEST(ImageDecoder, EmptyImageIsAllowed) {
     Decoded image = decode(imageEntry(0, 5, 0, {0}, {}));
     ASSERT_TRUE(image.pixels);
@@ -131,7 +148,9 @@ TEST(ImageDecoder, DamagedEntriesAreRefused) {
         {"a later run overflows", imageEntry(2, 2, 0, {1}, {1, 2, 3, /* runs */ 0, 3, 0, 0xFF, 0xFF, 0})},
         {"runs cover less than the picture", imageEntry(2, 2, 0, {1}, {1, 2, 3, /* runs */ 0, 3})},
         {"no runs", imageEntry(2, 2, 0, {1}, {1, 2, 3})},
-        {"width over the cap", imageEntry(16385, 1, 0, {1}, joined({{1, 2, 3}, runNumber(16385), {0}}))},
+        // Runs that cover the picture exactly, so only the side cap can refuse these.
+        {"width over the cap", imageEntry(16385, 1, 0, {1}, joined({{1, 2, 3}, {0}, runNumber(16385)}))},
+        {"height over the cap", imageEntry(1, 16385, 0, {1}, joined({{1, 2, 3}, {0}, runNumber(16385)}))},
         {"area far beyond what the entry can cover", imageEntry(16384, 16384, 0, {1}, {1, 2, 3, 0, 0xFF, 0})},
         {"largest sides", imageEntry(0xFFFF, 0xFFFF, 0, {1}, {1, 2, 3, 0, 1})},
     };
@@ -192,6 +211,28 @@ TEST_F(ImageLoading, BadPaletteIndexEscapesAsOutOfRange) {
     uint16_t width = 0;
     uint16_t height = 0;
     EXPECT_THROW(loadImage("bad.tvx", &width, &height), std::out_of_range);
+}
+
+std::vector<std::string> shownBoxes;
+
+void loadBadImage() {
+    uint16_t width = 0;
+    uint16_t height = 0;
+    delete[] loadImage("bad.tvx", &width, &height);
+}
+
+// The bad index ends the game the way every fatal error does: one stderr line and one box.
+TEST_F(ImageLoading, BadPaletteIndexEndsInTheFatalErrorReport) {
+    installImageArchive({storedRecord("bad.tvx", imageEntry(1, 1, 0, {1}, {1, 2, 3, 1, 1}))});
+    shownBoxes.clear();
+    platform::setErrorBoxHook([](const char* text) { shownBoxes.emplace_back(text); });
+    testing::internal::CaptureStderr();
+    runReportingFatalErrors(loadBadImage);
+    std::string errors = testing::internal::GetCapturedStderr();
+    platform::setErrorBoxHook(nullptr);
+    ASSERT_EQ(shownBoxes.size(), 1u);
+    EXPECT_EQ(shownBoxes[0].rfind("Standard exception: ", 0), 0u) << shownBoxes[0];
+    EXPECT_EQ(errors, shownBoxes[0] + "\n");
 }
 
 }  // namespace

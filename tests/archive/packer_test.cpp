@@ -311,4 +311,23 @@ TEST(Packer, StagedImageArchiveHoldsEveryAssetPng) {
     }
 }
 
+// The shader programs read their sources from the staged content/shaders.qpk: each source
+// in assets/shaders must come back byte for byte under its file name.
+TEST(Packer, StagedShaderArchiveHoldsEverySource) {
+    const std::string archive = VORNIK_GAME_DIR "/content/shaders.qpk";
+    size_t checked = 0;
+    for (const auto& file : std::filesystem::directory_iterator(VORNIK_SOURCE_DIR "/assets/shaders")) {
+        std::string extension = file.path().extension().string();
+        if (extension != ".vrt" && extension != ".frag") continue;
+        std::string name = file.path().filename().string();
+        SCOPED_TRACE(name);
+        uint32_t size = 0;
+        std::unique_ptr<uint8_t[]> stored(loadArchiveEntry(archive.c_str(), name.c_str(), &size));
+        ASSERT_NE(stored, nullptr);
+        EXPECT_TRUE(Bytes(stored.get(), stored.get() + size) == readFile(file.path().string()));
+        ++checked;
+    }
+    EXPECT_GT(checked, 0u);
+}
+
 }  // namespace

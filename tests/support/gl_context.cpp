@@ -77,7 +77,9 @@ GlContext::~GlContext() {
     if (!opened) return;
     glfwDestroyWindow(window);
     window = nullptr;
-    glfwTerminate();
+    // GLFW stays initialised: terminating unloads the GL driver, whose few
+    // leftover allocations LeakSanitizer then cannot trace to a library to
+    // suppress. The next context reuses the initialised library.
 }
 
 PixelImage readPixels(int x, int y, int width, int height) {

@@ -6,7 +6,7 @@
 // A real window with the game's hints (not resizable, RGBA 8, no depth,
 // stencil 8, 2 samples, windowed, default context) for tests that draw.
 // It binds the `window` global, takes the size through setScreenSize(-1, -1)
-// and initialises GLEW; the destructor closes it and terminates GLFW again.
+// and initialises GLEW; the destructor closes the window (GLFW stays initialised).
 class GlContext {
 public:
     GlContext(int width, int height);
