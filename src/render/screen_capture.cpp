@@ -68,12 +68,16 @@ void playScreenTransition() {
     // back buffer still holds where the driver preserves it across a swap.
     captureScreen(CaptureSlot::Frame);
     FrameTimer timer(60);
+    // Every frame is drawn; no input, sound or window test until it is over.
     for (uint8_t frame = 0; frame <= 70; ++frame) {
+        // Draw
         glClear(GL_COLOR_BUFFER_BIT);
         useTransition2Program(static_cast<float>(frame));
         drawScreenCapture(CaptureSlot::Frame);
+        // Show
         swapBuffers();
         useProgram(shaderPrograms[ShaderProgram::Basic]);
+        // Wait
         timer.sync();
     }
 }
