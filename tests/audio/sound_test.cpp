@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "app/clock.h"
@@ -303,5 +305,93 @@ TEST_F(SoundTest, EveryShippedSoundLoadsAndIsHeard) {
         for (float v : mix) peak = std::max(peak, double(std::fabs(v)));
         EXPECT_GT(peak, 0.01) << c.file;
     }
+    shutdownSound();
+}
+
+// The library's version is an unsigned number: one with the top bit set is
+// newer, not older.
+TEST_F(SoundTest, VersionIsComparedAsAnUnsignedNumber) {
+    const struct {
+        audio::u32 version;
+        const char* output;
+    } cases[] = {
+        {0x44004, "FMOD initialized correctly\n"},
+        {0x44005, "FMOD initialized correctly\n"},
+        {0x80000000, "FMOD initialized correctly\n"},
+        {0xFFFFFFFF, "FMOD initialized correctly\n"},
+        {0x44003, "Error!  You are using an old version of FMOD 00044003.  This program requires 00044004\n"},
+        {0x1, "Error!  You are using an old version of FMOD 00000001.  This program requires 00044004\n"},
+    };
+    for (const auto& c : cases) {
+        at::setReportedVersion(c.version);
+        EXPECT_EQ(startCaptured(), c.output) << std::hex << c.version;
+        EXPECT_EQ(soundReady, c.output[0] == 'F') << std::hex << c.version;
+        shutdownSound();
+    }
+}
+
+// Every file of a sound is made with HARDWARE | 2D | its loop bit, plus UNIQUE
+// for loops, streams and sounds made unique; a unique sound plays once at a time.
+TEST_F(SoundTest, EveryVariantGetsTheModeOfItsSound) {
+    const struct {
+        bool loop, stream, makeUnique;
+        audio::u32 mode;
+    } cases[] = {
+        {false, false, false, 0x29},
+        {true, false, false, 0x2002A},
+        {false, true, false, 0x20029},
+        {true, true, false, 0x2002A},
+        {false, false, true, 0x20029},
+    };
+    startCaptured();
+    for (const auto& c : cases) {
+        const std::string label = std::to_string(c.loop) + std::to_string(c.stream) + std::to_string(c.makeUnique);
+        Sound sound(fixtures::tone().c_str(), c.loop, c.stream);
+        sound.addVariant(fixtures::otherTone().c_str());
+        if (c.makeUnique) sound.setUnique();
+        // A variant added after setUnique is made unique as well.
+        sound.addVariant(fixtures::stereoTone().c_str());
+        ASSERT_EQ(sound.variants.size(), 3u) << label;
+        for (audio::Sound* variant : sound.variants) EXPECT_EQ(at::modeOf(variant), c.mode) << label;
+
+        // Nothing is mixed, so no play ends by itself.
+        std::map<std::string, int> voicesPerFile;
+        for (int i = 0; i < 12; ++i) {
+            fakeTime += 0.2;
+            sound.play();
+        }
+        for (const at::VoiceInfo& v : at::voices(soundSystem)) ++voicesPerFile[v.path];
+        const bool unique = (c.mode & audio::UNIQUE) != 0;
+        int most = 0;
+        for (const auto& entry : voicesPerFile) most = std::max(most, entry.second);
+        EXPECT_EQ(most > 1, !unique) << label;
+        EXPECT_EQ(voiceCount(), unique ? voicesPerFile.size() : 12u) << label;
+    }
+    shutdownSound();
+}
+
+// The play time is kept also when the play failed, so a failing sound
+// prints its lines at most once per guard interval.
+TEST_F(SoundTest, AFailedPlayStillArmsTheRetriggerGuard) {
+    startCaptured();
+    std::vector<std::unique_ptr<Sound>> tracks;
+    for (int i = 0; i < 32; ++i) {
+        tracks.emplace_back(new Sound(fixtures::loopTone().c_str(), true, true));
+        tracks.back()->play();
+    }
+    ASSERT_EQ(voiceCount(), 32u);
+    // Streams are never taken over, so the effect finds no channel.
+    Sound effect(fixtures::tone().c_str(), false, false);
+    const std::string failed = errorLine(audio::ERR_NO_FREE_CHANNEL) + errorLine(audio::ERR_INVALID_HANDLE);
+    const struct {
+        double at;
+        std::string output;
+    } plays[] = {{20.0, failed}, {20.05, ""}, {20.15, failed}, {20.2, ""}};
+    for (const auto& p : plays) {
+        fakeTime = p.at;
+        EXPECT_EQ(capture([&] { effect.play(); }), p.output) << p.at;
+        EXPECT_EQ(effect.channel, nullptr);
+    }
+    tracks.clear();
     shutdownSound();
 }
