@@ -724,7 +724,7 @@ def track_droc():
               melody('D5/.75 F5/.75 A5/.5 Bb5/1 A5/.5 G5/.5 | A5/1.5 G5/.5 F5/1 E5/1'),
               melody('A5/.75 G5/.75 F5/.5 G5/.5 A5/.5 Bb5/1 | A5/.5 G5/.5 F5/.5 Eb5/.5 D5/2'),
               melody('D6/1 C6/.5 Bb5/.5 A5/1 G5/1 | F5/.75 G5/.75 A5/.5 D5/2')]
-    lead_b = [melody('F5/1 D5/1 F5/1 Bb5/1 | G5/1 E5/1 G5/1 C6/1 | A5/2 D6/2 | C#6/2 A5/2'),
+    lead_b = [melody('F5/1 D5/1 F5/1 Bb5/1 | G5/1 E5/1 G5/1 C6/1 | A5/2 D6/2 | E6/2 C6/1 A5/1'),
               melody('Bb5/1 A5/1 G5/1 D5/1 | E5/1 F5/1 G5/1 A5/1 | F5/1.5 E5/.5 D5/2 | r/4')]
     riff = [0, None, 0, 0, None, 0, 3, None, 0, None, 0, 1, None, 0, -2, None]
     for bar, sym in enumerate(prog):
