@@ -82,7 +82,9 @@ TEST(BootLog, PrintsRealStepsThenInventedLinesThenTheLabel) {
     // Look at the log while it types: the enlarged text in the top-left corner.
     // A loaded machine may take a while to build the shaders before the log
     // shows, so the screen is captured again until it does.
-    while (game.running() && game.outSoFar().find("Ready for OpenGL 2.0") == std::string::npos)
+    const double patience = wallSeconds() + 60;
+    while (game.running() && wallSeconds() < patience &&
+           game.outSoFar().find("Ready for OpenGL 2.0") == std::string::npos)
         usleep(10000);
     const std::string shot = std::string(VORNIK_BINARY_DIR) + "/e2e-boot-log.ppm";
     LogPicture picture;
