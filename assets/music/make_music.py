@@ -194,8 +194,9 @@ class Song:
         return 1.0 - depth * np.clip(env, 0, 1)
 
     def mixdown(self, ir, delay_beats, feedback, duck_depth, tone=4500.0, rev_gain=1.0,
-                dly_gain=1.0, trim=None):
-        """trim: bus -> dB, the balance of the buses (sends follow their bus)."""
+                dly_gain=1.0, trim=None, eq=()):
+        """trim: bus -> dB, the balance of the buses (sends follow their bus);
+        eq: biquad stages over the whole mix."""
         d = self.duck(duck_depth) if self.kicks else np.ones(self.n)
         zero = np.zeros((2, self.n))
         b = {'drums': zero, 'bass': zero, 'inst': zero, 'lead': zero, 'rev': zero, 'dly': zero}
@@ -212,7 +213,7 @@ class Song:
                       'lead': b['lead'] * (0.5 + 0.5 * d), 'delay': dly * d,
                       'reverb': rev * (0.4 + 0.6 * d)}
         mix = sum(self.stems.values())
-        return filt(mix, [('hp', 26, 0.7071, 0.0)], circular=True)
+        return filt(mix, [('hp', 26, 0.7071, 0.0)] + list(eq), circular=True)
 
 
 def taper(x, start):
@@ -491,7 +492,7 @@ def seq_bell(midi, dur, rng):
     n = samples(dur + 0.65)
     t = seconds(n)
     f = midi_hz(midi)
-    x = fm(f, n, 2.0, 1.0, env_ad(n, 0.001, 0.06) * 2.0) * 0.8 + np.sin(2 * np.pi * f * 4.01 * t) * 0.05
+    x = fm(f, n, 2.0, 1.0, 0.6 + env_ad(n, 0.001, 0.06) * 2.2) * 0.8 + np.sin(2 * np.pi * f * 4.01 * t) * 0.08
     return x * env_ad(n, 0.001, 0.13)
 
 
@@ -500,7 +501,7 @@ def epiano(midi, dur, rng):
     t = seconds(n)
     f = midi_hz(midi)
     idx = 0.4 + 1.4 * np.exp(-t / 0.35)
-    x = fm(f, n, 1.0, 1.0, idx) * 0.8 + fm(f, n, 14.0, 1.0, env_ad(n, 0.0005, 0.015) * 1.5) * 0.12
+    x = fm(f, n, 1.0, 1.0, idx) * 0.8 + fm(f, n, 14.0, 1.0, env_ad(n, 0.0005, 0.03) * 1.5) * 0.2
     x *= 1 + 0.15 * np.sin(2 * np.pi * 4.5 * t)
     return x * env_adsr(n, 0.003, 0.9, 0.35, 0.9, dur)
 
@@ -510,8 +511,8 @@ def glass(midi, dur, rng):
     t = seconds(n)
     f = midi_hz(midi)
     vib = 1 + 0.004 * np.sin(2 * np.pi * 5.0 * t) * np.clip((t - 0.3) / 0.5, 0, 1)
-    x = (np.sin(2 * np.pi * np.cumsum(f * vib) / SR) + fm(f * vib, n, 2.0, 1.0, 0.35 + 0.4 * np.exp(-t / 0.2)) * 0.4
-         + np.sin(2 * np.pi * np.cumsum(3 * f * vib) / SR) * 0.08)
+    x = (np.sin(2 * np.pi * np.cumsum(f * vib) / SR) + fm(f * vib, n, 2.0, 1.0, 0.6 + 0.5 * np.exp(-t / 0.2)) * 0.45
+         + np.sin(2 * np.pi * np.cumsum(3 * f * vib) / SR) * 0.18)
     return x * env_adsr(n, 0.03, 0.8, 0.6, 0.9, dur)
 
 
@@ -529,7 +530,7 @@ def lead_soft(midi, dur, rng):
     n = _tail(dur, 0.25)
     t = seconds(n)
     f = midi_hz(midi) * (1 + 0.005 * np.sin(2 * np.pi * 4.8 * t) * np.clip((t - 0.25) / 0.4, 0, 1))
-    x = additive(f, n, tri_w, nharm=12) * 0.8 + additive(f, n, saw_w, cutoff=1500) * 0.25
+    x = additive(f, n, tri_w, nharm=12) * 0.8 + additive(f, n, saw_w, cutoff=3200) * 0.3
     return x * env_adsr(n, 0.03, 0.3, 0.8, 0.25, dur)
 
 
@@ -707,7 +708,8 @@ def track_orbit():
     s.place(swell(4 * 4 * s.beat, np.random.default_rng(8), 1200), 4 * 4, 'inst', 0.04, rev=0.6)
     s.place(riser(4 * s.beat * 2, np.random.default_rng(9)), 46 * 4, 'inst', 0.06, rev=0.4)
     ir = reverb_ir(3.2, np.random.default_rng(2), decay=2.8, tone=5000)
-    return s, s.mixdown(ir, 0.75, 0.45, 0.35, tone=3500, trim={'lead': 1.5})
+    return s, s.mixdown(ir, 0.75, 0.45, 0.35, tone=3500, trim={'lead': 1.5},
+                        eq=[('peak', 2300, 0.8, 4.0)])
 
 
 def track_droc():
@@ -722,7 +724,7 @@ def track_droc():
               melody('D5/.75 F5/.75 A5/.5 Bb5/1 A5/.5 G5/.5 | A5/1.5 G5/.5 F5/1 E5/1'),
               melody('A5/.75 G5/.75 F5/.5 G5/.5 A5/.5 Bb5/1 | A5/.5 G5/.5 F5/.5 Eb5/.5 D5/2'),
               melody('D6/1 C6/.5 Bb5/.5 A5/1 G5/1 | F5/.75 G5/.75 A5/.5 D5/2')]
-    lead_b = [melody('F5/1 D5/1 F5/1 Bb5/1 | G5/1 E5/1 G5/1 C6/1 | A5/2 D6/2 | C#6/2 A5/2'),
+    lead_b = [melody('F5/1 D5/1 F5/1 Bb5/1 | G5/1 E5/1 G5/1 C6/1 | A5/2 D6/2 | E6/2 C6/1 A5/1'),
               melody('Bb5/1 A5/1 G5/1 D5/1 | E5/1 F5/1 G5/1 A5/1 | F5/1.5 E5/.5 D5/2 | r/4')]
     riff = [0, None, 0, 0, None, 0, 3, None, 0, None, 0, 1, None, 0, -2, None]
     for bar, sym in enumerate(prog):
@@ -813,7 +815,7 @@ def track_menu():
         for m in chord(sym, 58, stacked=True):
             s.play(pad_glass if sec in (1, 3) else pad_dark, m, bar * 4, 4, 0.085, 'inst', rev=0.55)
         r = root_of(sym, 2) if root_of(sym, 2) <= 43 else root_of(sym, 1)
-        s.play(sub_bass, r, bar * 4, 4, 0.32, 'bass')
+        s.play(sub_bass, r, bar * 4, 4, 0.24, 'bass')
         ep = chord(sym, 66)
         beats = (0, 1.5, 3) if sec != 2 else (0, 1, 1.5, 2.5, 3)
         for j, b in enumerate(beats):
@@ -837,7 +839,8 @@ def track_menu():
     s.place(np.stack([hiss, np.roll(hiss, 7919)]) * breath * 0.006, 0, 'inst')
     s.place(swell(8 * 4 * s.beat, np.random.default_rng(13), 600), 24 * 4, 'inst', 0.035, rev=0.7)
     ir = reverb_ir(4.5, np.random.default_rng(4), decay=4.0, tone=4500)
-    return s, s.mixdown(ir, 1.5, 0.45, 0.15, tone=3000, rev_gain=1.1)
+    return s, s.mixdown(ir, 1.5, 0.45, 0.15, tone=3000, rev_gain=1.1,
+                        eq=[('highshelf', 2500, 0.7071, 6.0)])
 
 
 TRACKS = [

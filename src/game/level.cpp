@@ -118,9 +118,11 @@ void Level::spawnExtraEnemy(float* x, float* y) {
     extraAcc += 1;
     // A wave length of 0 leaves no finite threshold: the extra spawn never comes.
     if (waveLength == 0) return;
-    const double cycle = static_cast<double>(waveLength) + static_cast<double>(pauseLength);
-    // Three times the interval spread over a whole wave cycle.
-    const float threshold = static_cast<float>(interval / static_cast<float>(waveLength) * cycle * 3);
+    // Three times the interval spread over a whole wave cycle, in float arithmetic like every
+    // other rate of the level: a double product rounds differently and moves the spawn by a call.
+    // The cycle is summed in 64 bits so extreme map values cannot overflow it.
+    const float cycle = static_cast<float>(static_cast<int64_t>(waveLength) + pauseLength);
+    const float threshold = interval / static_cast<float>(waveLength) * cycle * 3.0f;
     if (extraAcc > threshold) {
         const uint32_t slot = addEnemy(0, true);
         enemies[slot]->getPos(x, y);

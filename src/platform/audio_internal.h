@@ -27,6 +27,7 @@ struct Sound {
     bool stream = false;
     bool loop = false;
     bool unique = false;
+    u32 mode = 0;  // as created, with later sound_setMode changes
     int channels = 0;
     long rate = 0;
     ALenum format = 0;
@@ -93,6 +94,7 @@ extern bool manualOutput;
 
 // Under the lock.
 bool isLiveSystem(System* system);
+bool isLiveSound(Sound* sound);
 void makeCurrent(System* system);
 // Decodes and queues stream data, restarts starved streams.
 void serviceStreams(System* system);

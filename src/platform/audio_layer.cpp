@@ -69,8 +69,6 @@ void removeFrom(std::vector<T*>& list, T* item) {
     }
 }
 
-bool isLiveSound(Sound* sound) { return sound && contains(liveSounds(), sound); }
-
 // Channel handles carry the voice slot and the generation of the play that
 // made them; generations are unique in the process, so a handle from an
 // earlier play never matches a voice that has been reused.
@@ -451,6 +449,7 @@ Result createSoundCommon(System* system, const char* path, u32 mode, bool stream
     sound->stream = stream;
     sound->loop = (mode & LOOP_NORMAL) != 0;
     sound->unique = (mode & UNIQUE) != 0;
+    sound->mode = mode;
     sound->channels = channels;
     sound->rate = rate;
     sound->format = formatFor(channels);
@@ -556,6 +555,8 @@ Result startVoice(System* system, size_t slot, Sound* sound, bool paused, Channe
 namespace detail {
 
 bool isLiveSystem(System* system) { return system && contains(liveSystems(), system); }
+
+bool isLiveSound(Sound* sound) { return sound && contains(liveSounds(), sound); }
 
 void makeCurrent(System* system) {
     if (system->context && alcGetCurrentContext() != system->context) {
@@ -726,7 +727,7 @@ Result sys_playSound(System* system, int channelIndex, Sound* sound, bool paused
     std::lock_guard<std::mutex> guard(detail::lock);
     if (!detail::isLiveSystem(system)) return ERR_INVALID_HANDLE;
     if (!system->initialised) return ERR_UNINITIALIZED;
-    if (!isLiveSound(sound) || sound->system != system) return ERR_INVALID_HANDLE;
+    if (!detail::isLiveSound(sound) || sound->system != system) return ERR_INVALID_HANDLE;
     if (channelIndex != CHANNEL_FREE) return ERR_INVALID_PARAM;
     detail::makeCurrent(system);
     retireFinishedVoices(system);
@@ -795,19 +796,19 @@ Result channel_setPaused(Channel* channel, bool paused) {
 
 Result sound_setMode(Sound* sound, u32 mode) {
     std::lock_guard<std::mutex> guard(detail::lock);
-    if (!isLiveSound(sound)) return ERR_INVALID_HANDLE;
-    sound->unique = (mode & UNIQUE) != 0;
-    if (mode & LOOP_NORMAL) {
-        sound->loop = true;
-    } else if (mode & LOOP_OFF) {
-        sound->loop = false;
-    }
+    if (!detail::isLiveSound(sound)) return ERR_INVALID_HANDLE;
+    // The unique bit is always taken; the loop bits only when given.
+    const u32 loopBits = LOOP_OFF | LOOP_NORMAL;
+    const u32 changed = UNIQUE | ((mode & loopBits) ? loopBits : 0);
+    sound->mode = (sound->mode & ~changed) | (mode & changed);
+    sound->unique = (sound->mode & UNIQUE) != 0;
+    if (mode & loopBits) sound->loop = (mode & LOOP_NORMAL) != 0;
     return OK;
 }
 
 Result sound_release(Sound* sound) {
     std::lock_guard<std::mutex> guard(detail::lock);
-    if (!isLiveSound(sound)) return ERR_INVALID_HANDLE;
+    if (!detail::isLiveSound(sound)) return ERR_INVALID_HANDLE;
     System* system = sound->system;
     if (system) {
         detail::makeCurrent(system);

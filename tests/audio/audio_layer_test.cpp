@@ -249,6 +249,8 @@ TEST(AudioChannels, VolumeIsClampedToZeroToOne) {
     Sound* sound = s.load(fixtures::tone(), LOOP_OFF, false);
     Channel* channel = s.play(sound);
     for (const auto& c : cases) {
+        // From a known other gain, so a value the mixer refuses cannot pass.
+        ASSERT_EQ(channel_setVolume(channel, 0.5f), OK);
         ASSERT_EQ(channel_setVolume(channel, c.asked), OK);
         at::VoiceInfo info;
         ASSERT_TRUE(at::voiceOf(channel, &info));

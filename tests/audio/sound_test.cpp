@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "app/clock.h"
+#include "app/math_functions.h"
 #include "app/random.h"
 #include "audio/sound.h"
 #include "audio/sound_system.h"
@@ -302,6 +305,128 @@ TEST_F(SoundTest, EveryShippedSoundLoadsAndIsHeard) {
         double peak = 0;
         for (float v : mix) peak = std::max(peak, double(std::fabs(v)));
         EXPECT_GT(peak, 0.01) << c.file;
+    }
+    shutdownSound();
+}
+
+// The library's version is an unsigned number: one with the top bit set is
+// newer, not older.
+TEST_F(SoundTest, VersionIsComparedAsAnUnsignedNumber) {
+    const struct {
+        audio::u32 version;
+        const char* output;
+    } cases[] = {
+        {0x44004, "FMOD initialized correctly\n"},
+        {0x44005, "FMOD initialized correctly\n"},
+        {0x80000000, "FMOD initialized correctly\n"},
+        {0xFFFFFFFF, "FMOD initialized correctly\n"},
+        {0x44003, "Error!  You are using an old version of FMOD 00044003.  This program requires 00044004\n"},
+        {0x1, "Error!  You are using an old version of FMOD 00000001.  This program requires 00044004\n"},
+    };
+    for (const auto& c : cases) {
+        at::setReportedVersion(c.version);
+        EXPECT_EQ(startCaptured(), c.output) << std::hex << c.version;
+        EXPECT_EQ(soundReady, c.output[0] == 'F') << std::hex << c.version;
+        shutdownSound();
+    }
+}
+
+// Every file of a sound is made with HARDWARE | 2D | its loop bit, plus UNIQUE
+// for loops, streams and sounds made unique; a unique sound plays once at a time.
+TEST_F(SoundTest, EveryVariantGetsTheModeOfItsSound) {
+    const struct {
+        bool loop, stream, makeUnique;
+        audio::u32 mode;
+    } cases[] = {
+        {false, false, false, 0x29},
+        {true, false, false, 0x2002A},
+        {false, true, false, 0x20029},
+        {true, true, false, 0x2002A},
+        {false, false, true, 0x20029},
+    };
+    startCaptured();
+    for (const auto& c : cases) {
+        const std::string label = std::to_string(c.loop) + std::to_string(c.stream) + std::to_string(c.makeUnique);
+        Sound sound(fixtures::tone().c_str(), c.loop, c.stream);
+        sound.addVariant(fixtures::otherTone().c_str());
+        if (c.makeUnique) sound.setUnique();
+        // A variant added after setUnique is made unique as well.
+        sound.addVariant(fixtures::stereoTone().c_str());
+        ASSERT_EQ(sound.variants.size(), 3u) << label;
+        for (audio::Sound* variant : sound.variants) EXPECT_EQ(at::modeOf(variant), c.mode) << label;
+
+        // Nothing is mixed, so no play ends by itself.
+        std::map<std::string, int> voicesPerFile;
+        for (int i = 0; i < 12; ++i) {
+            fakeTime += 0.2;
+            sound.play();
+        }
+        for (const at::VoiceInfo& v : at::voices(soundSystem)) ++voicesPerFile[v.path];
+        const bool unique = (c.mode & audio::UNIQUE) != 0;
+        int most = 0;
+        for (const auto& entry : voicesPerFile) most = std::max(most, entry.second);
+        EXPECT_EQ(most > 1, !unique) << label;
+        EXPECT_EQ(voiceCount(), unique ? voicesPerFile.size() : 12u) << label;
+    }
+    shutdownSound();
+}
+
+// The play time is kept also when the play failed, so a failing sound
+// prints its lines at most once per guard interval.
+TEST_F(SoundTest, AFailedPlayStillArmsTheRetriggerGuard) {
+    startCaptured();
+    std::vector<std::unique_ptr<Sound>> tracks;
+    for (int i = 0; i < 32; ++i) {
+        tracks.emplace_back(new Sound(fixtures::loopTone().c_str(), true, true));
+        tracks.back()->play();
+    }
+    ASSERT_EQ(voiceCount(), 32u);
+    // Streams are never taken over, so the effect finds no channel.
+    Sound effect(fixtures::tone().c_str(), false, false);
+    const std::string failed = errorLine(audio::ERR_NO_FREE_CHANNEL) + errorLine(audio::ERR_INVALID_HANDLE);
+    const struct {
+        double at;
+        std::string output;
+    } plays[] = {{20.0, failed}, {20.05, ""}, {20.15, failed}, {20.2, ""}};
+    for (const auto& p : plays) {
+        fakeTime = p.at;
+        EXPECT_EQ(capture([&] { effect.play(); }), p.output) << p.at;
+        EXPECT_EQ(effect.channel, nullptr);
+    }
+    tracks.clear();
+    shutdownSound();
+}
+
+// A play takes exactly one variant draw from the game's random sequence,
+// even with a single variant; a dropped or unloaded play takes none.
+TEST_F(SoundTest, OnlyAPlayThatGoesAheadDrawsFromTheRandomSequence) {
+    const std::string missing = fixtures::folder() + "/missing.ogg";
+    const struct {
+        const char* name;
+        std::string file;
+        bool withVariant;
+        double since;  // seconds after the previous play
+        int draws;     // from 0 to this - 1; 0: no draw
+    } cases[] = {
+        {"one variant", fixtures::tone(), false, 0.2, 1},
+        {"two variants", fixtures::tone(), true, 0.2, 2},
+        {"within the guard", fixtures::tone(), true, 0.05, 0},
+        {"not loaded", missing, false, 0.2, 0},
+    };
+    startCaptured();
+    for (const auto& c : cases) {
+        capture([&] {
+            Sound sound(c.file.c_str(), false, false);
+            if (c.withVariant) sound.addVariant(fixtures::otherTone().c_str());
+            sound.lastPlayTime = fakeTime;
+            fakeTime += c.since;
+            seedRandom(99);
+            sound.play();
+            const int next = nextRandom();
+            seedRandom(99);
+            if (c.draws > 0) randomInt(0, c.draws - 1);
+            EXPECT_EQ(next, nextRandom()) << c.name;
+        });
     }
     shutdownSound();
 }

@@ -27,6 +27,19 @@ TEST(Enemy, ConstructionHalvesSpeedAndMultipliesHpOfBigOnes) {
     EXPECT_FLOAT_EQ(small.size, 4);
 }
 
+TEST(Enemy, BigMeansASideAboveSix) {
+    struct Case {
+        float size;
+        bool big;
+    } cases[] = {{4, false}, {6, false}, {6.5f, true}, {8, true}};
+    for (const Case& c : cases) {
+        const Enemy e(2, c.size, 3, false);
+        EXPECT_FLOAT_EQ(e.speed, c.big ? 1 : 2) << c.size;
+        EXPECT_FLOAT_EQ(e.maxHp, c.big ? 30 : 3) << c.size;
+        EXPECT_FLOAT_EQ(e.size, c.size);
+    }
+}
+
 TEST(Enemy, PlacementStaysInsideTheBoard) {
     seedRandom(7);
     for (int i = 0; i < 2000; ++i) {
@@ -106,6 +119,16 @@ TEST(Enemy, ShadowReachesExactlyTheRadius) {
     EXPECT_FLOAT_EQ(strips[0][1].x, 98);
     EXPECT_FLOAT_EQ(strips[0][2].x, 106);
     EXPECT_FLOAT_EQ(strips[0][3].x, 98);
+    // The light level with the centre counts as not below it: the top edge y = 98 is swept to its
+    // image at 2 * 98 - 100 = 96, across the image's width 106..114.
+    EXPECT_FLOAT_EQ(strips[1][0].y, 96);
+    EXPECT_FLOAT_EQ(strips[1][1].y, 98);
+    EXPECT_FLOAT_EQ(strips[1][2].y, 96);
+    EXPECT_FLOAT_EQ(strips[1][3].y, 98);
+    EXPECT_FLOAT_EQ(strips[1][0].x, 106);
+    EXPECT_FLOAT_EQ(strips[1][1].x, 98);
+    EXPECT_FLOAT_EQ(strips[1][2].x, 114);
+    EXPECT_FLOAT_EQ(strips[1][3].x, 102);
     // The image square of side 8 is centred on (110, 100).
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
     for (const StripVertex& v : strips[2]) {

@@ -4,6 +4,7 @@
 
 #include "app/random.h"
 #include "game/level.h"
+#include "scripted_generator.h"
 
 namespace {
 
@@ -179,25 +180,37 @@ TEST(Level, SpeedUpDoublesTheSpawnAccumulator) {
 }
 
 TEST(Level, ExtraSpawnComesWhenTheAccumulatorPassesTheThreshold) {
-    LevelLines s = stillSettings();
-    s.interval = 4;
-    s.waveLength = 8;
-    s.pauseLength = 4;
-    s.waveCount = 0;  // works after the schedule has ended too
-    Level level(false, s);
-    float x, y;
-    for (int call = 1; call <= 18; ++call) {
+    struct Case {
+        float interval;
+        int32_t waveLength, pauseLength;
+        int silentCalls;  // the threshold: calls up to it make nothing
+    } cases[] = {
+        {4, 8, 4, 18},
+        // 16.8 / 8 * 10 * 3 is exactly 63 in float arithmetic but just below 63 in double.
+        {16.8f, 8, 2, 63},
+    };
+    for (const Case& c : cases) {
+        LevelLines s = stillSettings();
+        s.interval = c.interval;
+        s.waveLength = c.waveLength;
+        s.pauseLength = c.pauseLength;
+        s.waveCount = 0;  // works after the schedule has ended too
+        Level level(false, s);
+        float x, y;
+        for (int call = 1; call <= c.silentCalls; ++call) {
+            level.spawnExtraEnemy(&x, &y);
+            EXPECT_EQ(x, 1000) << "interval " << c.interval << " call " << call;
+            EXPECT_EQ(y, 1000);
+        }
+        EXPECT_EQ(level.enemyCount(), 0u) << "interval " << c.interval;
         level.spawnExtraEnemy(&x, &y);
-        EXPECT_EQ(x, 1000);
-        EXPECT_EQ(y, 1000);
+        ASSERT_EQ(level.enemyCount(), 1u) << "interval " << c.interval;
+        EXPECT_EQ(x, level.enemies[0]->x);
+        EXPECT_EQ(y, level.enemies[0]->y);
+        EXPECT_GE(y, 0);
+        EXPECT_LE(y, 50);
+        EXPECT_FLOAT_EQ(level.extraAcc, 1);
     }
-    level.spawnExtraEnemy(&x, &y);
-    ASSERT_EQ(level.enemyCount(), 1u);
-    EXPECT_EQ(x, level.enemies[0]->x);
-    EXPECT_EQ(y, level.enemies[0]->y);
-    EXPECT_GE(y, 0);
-    EXPECT_LE(y, 50);
-    EXPECT_FLOAT_EQ(level.extraAcc, 1);
 }
 
 TEST(Level, ExtraSpawnNeverComesWithWaveLengthZero) {
@@ -347,6 +360,92 @@ TEST(Level, SmallestValidIntervalSpawnsItsWholeAccumulator) {
     level.spawnTick();
     EXPECT_LE(level.spawnAcc, level.interval);  // the loop ran to its end
     EXPECT_GE(level.enemyCount(), 199u);
+}
+
+}  // namespace
+
+namespace {
+
+// Spawns of each tick from 1 on, for schedules whose boundaries the Part's example does not reach.
+TEST(Level, ScheduleTable) {
+    struct Case {
+        const char* name;
+        bool endless;
+        int32_t waveLength, pauseLength, waveCount;
+        float interval;
+        uint16_t speedUpTicks;
+        std::vector<size_t> spawns;
+    } cases[] = {
+        // The last wave step still spawns; the step after it is the first pause step.
+        {"last wave step", false, 3, 2, 1, 1, 0, {0, 1, 1, 0, 0, 0, 0}},
+        // Without a pause the cycle boundary spawns, except the one that ends the level.
+        {"no pause", false, 4, 0, 2, 0.5f, 0, {1, 2, 2, 2, 2, 2, 2, 0, 0, 0}},
+        {"endless", true, 2, 2, 0, 1, 0, {0, 1, 0, 0, 1, 1, 0, 0, 1, 1}},
+        {"speed-up", true, 2, 2, 0, 1, 3, {1, 2, 0, 0, 1, 1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        LevelLines s = stillSettings();
+        s.waveLength = c.waveLength;
+        s.pauseLength = c.pauseLength;
+        s.waveCount = c.waveCount;
+        s.interval = c.interval;
+        s.minInterval = 0.1f;
+        s.speedUpTicks = c.speedUpTicks;
+        Level level(c.endless, s);
+        std::vector<size_t> spawns;
+        for (size_t i = 0; i < c.spawns.size(); ++i) {
+            const size_t before = level.enemyCount();
+            level.update();
+            level.spawnTick();
+            spawns.push_back(level.enemyCount() - before);
+        }
+        EXPECT_EQ(spawns, c.spawns) << c.name;
+    }
+}
+
+TEST(Level, DeadEnemyNotYetTakenOutStillFallsAndLeaks) {
+    LevelLines s = stillSettings();
+    s.waveCount = 0;
+    Level level(false, s);
+    level.addEnemy(4, false);
+    Enemy& e = *level.enemies[0];
+    e.y = 514;
+    e.speed = 2;
+    e.takeDamage(1e6f);  // a zap after the Player took out the dead
+    ASSERT_FALSE(e.isAlive());
+    EXPECT_EQ(level.update(), LevelEvent::Leak);
+    EXPECT_EQ(level.enemies[0], nullptr);
+}
+
+// In rival mode a step draws for the Rival's sends first, then for the enemies made of them,
+// and last for the schedule's spawns counted as received.
+TEST(Level, RivalStepDrawsBeforeTheScheduleCounts) {
+    LevelLines s = stillSettings();
+    s.rivalMode = true;
+    s.waveLength = 1000;
+    s.baseSpeed = 1;
+    s.bigPercent = 20;
+    Level level(true, s);
+    level.rival->interval = 1;  // one send a step from tick 2
+    level.rival->bigPercent = 50;
+    for (int i = 0; i < 2; ++i) {
+        level.update();
+        level.spawnTick();
+    }
+    const int32_t rcvSmall = level.rival->rcvSmall;
+    const int32_t rcvBig = level.rival->rcvBig;
+    level.update();  // tick 3: the schedule's accumulator passes the interval of 2
+    ScriptedGenerator generator({0, 32767, 0, 32767, 32767});
+    level.spawnTick();
+    EXPECT_EQ(generator.used(), 5u);
+    const size_t newest = level.enemies.size() - 1;
+    const Enemy& sent = *level.enemies[newest];
+    EXPECT_FLOAT_EQ(sent.size, 8);        // the send: 50 > 0
+    EXPECT_FLOAT_EQ(sent.speed, 0.6f);    // speed 1.2, halved for a big one
+    EXPECT_FLOAT_EQ(sent.maxHp, 8);       // hp 0.8 times 10
+    EXPECT_FLOAT_EQ(sent.x, 380);
+    EXPECT_EQ(level.rival->rcvSmall, rcvSmall + 1);  // 20 > 100 fails: a small one
+    EXPECT_EQ(level.rival->rcvBig, rcvBig);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/random.h"
 #include "game/rival.h"
+#include "scripted_generator.h"
 
 namespace {
 
@@ -99,6 +100,24 @@ TEST(Rival, HoldsBackWhenTwentyAhead) {
     EXPECT_EQ(r.acc, 1);
 }
 
+TEST(Rival, PauseHoldsTheAccumulatorUntilTheNextReplan) {
+    seedRandom(4);
+    Rival r(0, 10);
+    r.interval = 1;
+    r.acc = 0.5f;
+    r.active = 0;
+    r.timer = 45;
+    for (int step = 1; step < 45; ++step) {
+        r.update();
+        EXPECT_EQ(r.acc, 0.5f) << step;
+    }
+    EXPECT_TRUE(r.queue.empty());
+    EXPECT_EQ(r.timer, 1);
+    r.update();  // the pause ends in a re-plan
+    EXPECT_TRUE(isPauseOrPlanTimer(r.timer)) << r.timer;
+    EXPECT_EQ(r.active, r.timer == 45 ? 0 : 1);
+}
+
 TEST(Rival, OnlySmallEnemiesWithBigBaseZero) {
     seedRandom(9);
     Rival r(0, 3);
@@ -140,6 +159,93 @@ TEST(Rival, BadIntervalCannotHangAStep) {
         r.update();
         EXPECT_LE(r.queue.size(), static_cast<size_t>(Rival::maxSendsPerStep));
     }
+}
+
+// Replays depend on which draw feeds which value: each kind of re-plan takes its draws in a
+// fixed order and number. The interval of 1000 keeps the send step from drawing.
+TEST(Rival, ReplanKindsTakeTheirDrawsInOrder) {
+    constexpr int lo = 0, mid = 16383, hi = 32767, two = 32000;  // randomInt (0, 2): 0, 1, 2
+    struct Case {
+        const char* name;
+        float bigBase, bigPercent;
+        int32_t rcvSmall, rcvBig, sentSmall;
+        std::vector<int> draws;
+        float interval, bigPercentAfter;
+        int16_t timer;
+        uint8_t active;
+    } cases[] = {
+        {"faster", 20, 10, 0, 5, 0, {lo, hi},  // b 15, q -0.05
+         1000 * drawnFloat(lo, 0.6f, 0.9f), 11 * (drawnFloat(hi, 0.5f, 1.5f) + 0.05f), 200, 1},
+        {"slower", 20, 10, 0, 0, 13, {hi, lo},  // b -13, q -0.13
+         1000 * drawnFloat(hi, 1.1f, 1.4f), 11 * (drawnFloat(lo, 0.5f, 1.5f) + 0.13f), 200, 1},
+        {"faster, fixed mix", 100, 100, 0, 5, 0, {mid}, 1000 * drawnFloat(mid, 0.6f, 0.9f), 100, 200, 1},
+        {"b 12 pauses", 20, 10, 12, 0, 0, {mid}, 1000, 10, 45, 0},
+        {"b -12 pauses", 20, 10, 0, 0, 12, {two}, 1000, 10, 45, 0},
+        {"fresh mix", 20, 0, 0, 0, 0, {lo, hi, lo, hi, lo},
+         1000 * drawnFloat(hi, 0.8f, 1.1f), 25 * drawnFloat(lo, 0.5f, 1.5f),
+         static_cast<int16_t>(drawnFloat(lo, 0.8f, 1.2f) * 900), 1},
+        {"fresh mix of nothing", 0, 0, 0, 0, 0, {lo, hi, mid, hi},
+         1000 * drawnFloat(mid, 0.8f, 1.1f), 0, static_cast<int16_t>(drawnFloat(hi, 0.8f, 1.2f) * 900), 1},
+        {"same mix", 20, 10, 0, 0, 0, {lo, two, hi, lo, mid},
+         1000 * drawnFloat(lo, 0.8f, 1.1f), 11 * drawnFloat(hi, 0.5f, 1.5f),
+         static_cast<int16_t>(drawnFloat(mid, 0.8f, 1.2f) * 900), 1},
+        {"burst of big ones", 20, 10, 0, 0, 0, {lo, lo, hi, lo, hi, lo},
+         1000 * drawnFloat(hi, 0.8f, 1.1f), 100, static_cast<int16_t>(drawnFloat(lo, 0.8f, 1.1f) * 200), 1},
+        {"burst of small ones", 20, 10, 0, 0, 0, {lo, lo, lo, hi, lo, mid},
+         1000 * drawnFloat(lo, 0.8f, 1.1f), 0, static_cast<int16_t>(drawnFloat(mid, 0.8f, 1.1f) * 700), 1},
+    };
+    for (const Case& c : cases) {
+        Rival r(c.bigBase, 10);
+        r.bigPercent = c.bigPercent;
+        r.interval = 1000;
+        r.timer = 1;
+        r.active = 0;  // as at the end of a pause: every kind but a pause sends again
+        r.rcvSmall = c.rcvSmall;
+        r.rcvBig = c.rcvBig;
+        r.sentSmall = c.sentSmall;
+        ScriptedGenerator generator(c.draws);
+        r.update();
+        EXPECT_EQ(generator.used(), c.draws.size()) << c.name;
+        EXPECT_FLOAT_EQ(r.interval, c.interval) << c.name;
+        EXPECT_FLOAT_EQ(r.bigPercent, c.bigPercentAfter) << c.name;
+        EXPECT_EQ(r.timer, c.timer) << c.name;
+        EXPECT_EQ(r.active, c.active) << c.name;
+        EXPECT_TRUE(r.queue.empty()) << c.name;
+    }
+}
+
+TEST(Rival, ConstructionDrawsTheIntervalThenTheMix) {
+    struct Case {
+        float bigBase;
+        std::vector<int> draws;
+        float interval, bigPercent;
+    } cases[] = {
+        {20, {0, 32767}, 5, 24},
+        {20, {32767, 0}, 13, 10},
+        {90, {0, 32767}, 5, 100},  // the clamp cuts 108 to 100
+        {0, {32767}, 13, 0},       // a fixed mix draws nothing
+        {100, {0}, 5, 100},
+    };
+    for (const Case& c : cases) {
+        ScriptedGenerator generator(c.draws);
+        const Rival r(c.bigBase, 10);
+        EXPECT_EQ(generator.used(), c.draws.size()) << c.bigBase;
+        EXPECT_FLOAT_EQ(r.interval, c.interval) << c.bigBase;
+        EXPECT_FLOAT_EQ(r.bigPercent, c.bigPercent) << c.bigBase;
+    }
+}
+
+TEST(Rival, EachEnemySentDrawsItsSize) {
+    Rival r(20, 10);
+    r.bigPercent = 50;
+    r.interval = 0.25f;  // acc 1: three sends, 0.25 left
+    ScriptedGenerator generator({0, 32767, 0});
+    r.update();
+    EXPECT_EQ(generator.used(), 3u);
+    EXPECT_EQ(r.queue, (std::deque<uint8_t>{8, 4, 8}));
+    EXPECT_EQ(r.sentBig, 2);
+    EXPECT_EQ(r.sentSmall, 1);
+    EXPECT_FLOAT_EQ(r.acc, 0.25f);
 }
 
 }  // namespace

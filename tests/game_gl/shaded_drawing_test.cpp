@@ -127,6 +127,9 @@ TEST_F(ShadedDrawing, BeamsDrawTheirPassesAndRestoreBasicWhite) {
     };
     EXPECT_GT(pixel(100, 300)[1], 200);  // the plain green line
     EXPECT_GT(pixel(300, 300)[0], 100);  // the red glow along its centre line
+    // The centre line is opaque from P1 to P3, so the glow stays bright close to both ends.
+    EXPECT_GT(pixel(300, 470)[0], 100);
+    EXPECT_GT(pixel(300, 130)[0], 100);
     EXPECT_EQ(pixel(340, 300)[0], 0);    // beyond the band, one 15-unit step to the side
     EXPECT_EQ(pixel(200, 300)[0], 0);
 
@@ -139,6 +142,32 @@ TEST_F(ShadedDrawing, BeamsDrawTheirPassesAndRestoreBasicWhite) {
     EXPECT_EQ(colour[1], 1);
     EXPECT_EQ(colour[2], 1);
     EXPECT_EQ(colour[3], 1);
+}
+
+TEST_F(ShadedDrawing, EnemiesDrawBlackThroughTheColorProgramAndRestoreBasicWhite) {
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const uint32_t slot = level.addEnemy(8, false);
+    level.enemies[slot]->x = 200;
+    level.enemies[slot]->y = 250;
+    glColor4f(0, 1, 0, 1);  // whatever the caller left current
+    level.drawEnemies();
+    const PixelImage image = readScreen();
+    const uint8_t* inside = image.at(200 * side / 384, side - 1 - 250);
+    EXPECT_EQ(inside[0], 0);
+    EXPECT_EQ(inside[1], 0);
+    EXPECT_EQ(inside[2], 0);
+    EXPECT_EQ(redAt(image, 220, 250), 255);
+
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(static_cast<GLuint>(program), shaderPrograms[ShaderProgram::Basic]);
+    EXPECT_NE(shaderPrograms[ShaderProgram::Basic], shaderPrograms[ShaderProgram::Color]);
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    for (GLfloat c : colour) EXPECT_EQ(c, 1);
 }
 
 }  // namespace

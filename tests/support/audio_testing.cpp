@@ -63,6 +63,11 @@ bool voiceOf(Channel* channel, VoiceInfo* info) {
     return true;
 }
 
+u32 modeOf(Sound* sound) {
+    std::lock_guard<std::mutex> guard(detail::lock);
+    return detail::isLiveSound(sound) ? sound->mode : 0;
+}
+
 int outputRate(System* system) {
     std::lock_guard<std::mutex> guard(detail::lock);
     return detail::isLiveSystem(system) ? system->outputRate : 0;

@@ -35,6 +35,8 @@ struct VoiceInfo {
 std::vector<VoiceInfo> voices(System* system);
 // The voice a handle controls; false for a stale or empty handle.
 bool voiceOf(Channel* channel, VoiceInfo* info);
+// The mode bits of a sound as created and changed since; 0 for no sound.
+u32 modeOf(Sound* sound);
 int outputRate(System* system);
 // Mixes the next frames of a manual output: interleaved stereo floats.
 std::vector<float> render(System* system, size_t frames);

@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
 
 #include <algorithm>
 #include <chrono>
@@ -81,6 +83,8 @@ GlContext::~GlContext() {
     // leftover allocations LeakSanitizer then cannot trace to a library to
     // suppress. The next context reuses the initialised library.
 }
+
+unsigned long x11WindowId() { return window ? static_cast<unsigned long>(glfwGetX11Window(window)) : 0; }
 
 PixelImage readPixels(int x, int y, int width, int height) {
     PixelImage image;

@@ -21,6 +21,9 @@ private:
     bool opened = false;
 };
 
+// The X11 id of the `window`, for tools that send it events (xdotool --window).
+unsigned long x11WindowId();
+
 // Pixels read back from the current read buffer, RGBA, first row = bottom row.
 struct PixelImage {
     int width = 0;

@@ -1,0 +1,68 @@
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "app/window.h"
+#include "gl_fixture.h"
+#include "render/screenshot.h"
+#include "render_fixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sends a key event straight to our window, so no focus is needed.
+void sendKey(const char* action, const char* key) {
+    const unsigned long id = x11WindowId();
+    const std::string command = "xdotool " + std::string(action) + " --window " + std::to_string(id) + " " + key;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// Runs loop steps for a while so the events arrive and are polled.
+void runSteps(Screenshot& shot, int steps) {
+    for (int i = 0; i < steps; ++i) {
+        glfwPollEvents();
+        shot.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Runs loop steps until the key reads as given (events can be slow under load).
+void stepUntilKey(Screenshot& shot, int key, int expected) {
+    for (int i = 0; i < 500 && glfwGetKey(window, key) != expected; ++i) runSteps(shot, 1);
+    EXPECT_EQ(glfwGetKey(window, key), expected) << key;
+}
+
+class ScreenshotKeysTest : public GlTest {};
+
+TEST_F(ScreenshotKeysTest, F5AndF12EachTakeAShotOnTheirPress) {
+    openWindow(64, 32);
+    if (HasFatalFailure()) return;
+    ScratchFolder scratch("screenshot_keys");
+    fs::create_directory("screenshots");
+    glClear(GL_COLOR_BUFFER_BIT);
+    Screenshot shot;
+    testing::internal::CaptureStdout();
+    runSteps(shot, 5);  // no key: nothing
+    struct Key {
+        const char* name;
+        int code;
+    };
+    for (Key key : {Key{"F5", GLFW_KEY_F5}, Key{"F12", GLFW_KEY_F12}, Key{"a", GLFW_KEY_A}}) {
+        sendKey("keydown", key.name);
+        stepUntilKey(shot, key.code, GLFW_PRESS);
+        runSteps(shot, 12);  // held for many steps: still one shot
+        sendKey("keyup", key.name);
+        stepUntilKey(shot, key.code, GLFW_RELEASE);
+        runSteps(shot, 6);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Screenshot 'screenshots/0000.bmp' taken\nScreenshot 'screenshots/0001.bmp' taken\n");
+}
+
+}  // namespace
