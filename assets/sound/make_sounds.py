@@ -3,7 +3,7 @@
 
 Run:   /usr/bin/python3 assets/sound/make_sounds.py [--wav DIR]
 Needs: python3 with numpy (Debian python3-numpy), oggenc (vorbis-tools),
-       sox (only for the level report printed at the end).
+       sox (decodes each result to check its peak and print its level).
 --wav DIR also keeps the rendered 16-bit WAVs there for listening.
 
 Every effect is mono and mastered to the same short-term loudness
