@@ -289,7 +289,9 @@ def master(x):
         y = y * 10 ** ((EFFECT_LOUDNESS - momentary_db(y, 0.2)) / 20)
         a = np.abs(y)
         y = np.sign(y) * np.where(a > knee, knee + room * np.tanh((a - knee) / room), a)
-    return y
+    # 3 ms of lead-in: the encoder's first block would otherwise smear a hard
+    # attack into a jump at the very first sample.
+    return np.concatenate([np.zeros(samples(0.003)), y])
 
 
 def main():
