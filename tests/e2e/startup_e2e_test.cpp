@@ -115,7 +115,9 @@ TEST(Startup, WithoutOpenGl2ShowsFarewellAndExitsZero) {
                            {"ALSOFT_DRIVERS", "null"},
                            {"MESA_GL_VERSION_OVERRIDE", "1.5"}});
     // Halfway through the ten seconds of the bar.
-    while (game.running() && game.outSoFar().find("OpenGL 2.0 not supported") == std::string::npos)
+    const double patience = wallSeconds() + 60;
+    while (game.running() && wallSeconds() < patience &&
+           game.outSoFar().find("OpenGL 2.0 not supported") == std::string::npos)
         usleep(20000);
     usleep(5000000);
     const std::string shot = std::string(VORNIK_BINARY_DIR) + "/e2e-no-gl2.png";
