@@ -430,3 +430,23 @@ TEST_F(SoundTest, OnlyAPlayThatGoesAheadDrawsFromTheRandomSequence) {
     }
     shutdownSound();
 }
+
+// Pause and update answer for the channel and system as they are: a sound
+// that never played, or whose play has ended, has no channel to pause.
+TEST_F(SoundTest, PauseAndUpdateErrorsArePrinted) {
+    const std::string badHandle = errorLine(audio::ERR_INVALID_HANDLE);
+    startCaptured();
+    Sound neverPlayed(fixtures::tone().c_str(), false, false);
+    EXPECT_EQ(capture([&] { neverPlayed.setPaused(true); }), badHandle);
+
+    Sound ended(fixtures::tone().c_str(), false, false);
+    ended.play();
+    EXPECT_EQ(capture([&] { ended.setPaused(true); }), "");
+    EXPECT_EQ(capture([&] { ended.setPaused(false); }), "");
+    at::render(soundSystem, framesOf(0.6));
+    updateSound();
+    EXPECT_EQ(capture([&] { ended.setPaused(true); }), badHandle);
+
+    shutdownSound();
+    EXPECT_EQ(capture(updateSound), badHandle);
+}
