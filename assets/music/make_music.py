@@ -5,7 +5,8 @@ Run:   /usr/bin/python3 assets/music/make_music.py [--wav DIR] [--only NAME] [--
 Needs: python3 with numpy (Debian python3-numpy), oggenc (vorbis-tools),
        sox (decodes the result for the report), ../sound/synth.py.
 --wav DIR keeps the rendered WAVs; --only renders one track (menu, lantern,
-orbit, droc); --stems prints each bus's level. A track takes about a minute.
+orbit, droc); --stems prints each bus's level. A track takes one to two
+minutes and up to 3 GB of memory; the output is byte-identical between runs.
 
 Every track is built on a circular buffer exactly one loop long: notes and
 effect tails that run past the end wrap to the start, and reverb and delay
