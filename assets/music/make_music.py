@@ -5,7 +5,8 @@ Run:   /usr/bin/python3 assets/music/make_music.py [--wav DIR] [--only NAME] [--
 Needs: python3 with numpy (Debian python3-numpy), oggenc (vorbis-tools),
        sox (decodes the result for the report), ../sound/synth.py.
 --wav DIR keeps the rendered WAVs; --only renders one track (menu, lantern,
-orbit, droc); --stems prints each bus's level. A track takes about a minute.
+orbit, droc); --stems prints each bus's level. A track takes one to two
+minutes and up to 3 GB of memory; the output is byte-identical between runs.
 
 Every track is built on a circular buffer exactly one loop long: notes and
 effect tails that run past the end wrap to the start, and reverb and delay
@@ -724,7 +725,7 @@ def track_droc():
               melody('D5/.75 F5/.75 A5/.5 Bb5/1 A5/.5 G5/.5 | A5/1.5 G5/.5 F5/1 E5/1'),
               melody('A5/.75 G5/.75 F5/.5 G5/.5 A5/.5 Bb5/1 | A5/.5 G5/.5 F5/.5 Eb5/.5 D5/2'),
               melody('D6/1 C6/.5 Bb5/.5 A5/1 G5/1 | F5/.75 G5/.75 A5/.5 D5/2')]
-    lead_b = [melody('F5/1 D5/1 F5/1 Bb5/1 | G5/1 E5/1 G5/1 C6/1 | A5/2 D6/2 | C#6/2 A5/2'),
+    lead_b = [melody('F5/1 D5/1 F5/1 Bb5/1 | G5/1 E5/1 G5/1 C6/1 | A5/2 D6/2 | E6/2 C6/1 A5/1'),
               melody('Bb5/1 A5/1 G5/1 D5/1 | E5/1 F5/1 G5/1 A5/1 | F5/1.5 E5/.5 D5/2 | r/4')]
     riff = [0, None, 0, 0, None, 0, 3, None, 0, None, 0, 1, None, 0, -2, None]
     for bar, sym in enumerate(prog):

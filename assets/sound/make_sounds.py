@@ -3,7 +3,7 @@
 
 Run:   /usr/bin/python3 assets/sound/make_sounds.py [--wav DIR]
 Needs: python3 with numpy (Debian python3-numpy), oggenc (vorbis-tools),
-       sox (only for the level report printed at the end).
+       sox (decodes each result to check its peak and print its level).
 --wav DIR also keeps the rendered 16-bit WAVs there for listening.
 
 Every effect is mono and mastered to the same short-term loudness
@@ -289,7 +289,9 @@ def master(x):
         y = y * 10 ** ((EFFECT_LOUDNESS - momentary_db(y, 0.2)) / 20)
         a = np.abs(y)
         y = np.sign(y) * np.where(a > knee, knee + room * np.tanh((a - knee) / room), a)
-    return y
+    # 3 ms of lead-in: the encoder's first block would otherwise smear a hard
+    # attack into a jump at the very first sample.
+    return np.concatenate([np.zeros(samples(0.003)), y])
 
 
 def main():

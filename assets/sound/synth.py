@@ -102,9 +102,9 @@ def filt(x, stages, circular=False, tail=0.0):
         keep = n0 + samples(tail)
         n = keep + samples(0.25)
         n += n % 2
-    spec = np.fft.rfft(x, n=n, axis=-1)
-    spec *= _response(stages, spec.shape[-1], n)
-    y = np.fft.irfft(spec, n=n, axis=-1)
+    spectrum = np.fft.rfft(x, n=n, axis=-1)
+    spectrum *= _response(stages, spectrum.shape[-1], n)
+    y = np.fft.irfft(spectrum, n=n, axis=-1)
     return y[..., :keep]
 
 
@@ -277,7 +277,7 @@ def sweep_bands(x, gain_of, lo=40.0, hi=16000.0, per_octave=2):
     edges = lo * 2.0 ** (np.arange(n_b + 1) / per_octave)
     out = np.zeros_like(np.asarray(x, dtype=float))
     n = out.shape[-1]
-    spec = np.fft.rfft(x, axis=-1)
+    spectrum = np.fft.rfft(x, axis=-1)
     freqs = np.fft.rfftfreq(n, 1 / SR)
     # Complementary raised-cosine crossovers in log frequency: bands sum to one.
     lf = np.log2(np.maximum(freqs, 1e-3) / lo) * per_octave
@@ -287,7 +287,7 @@ def sweep_bands(x, gain_of, lo=40.0, hi=16000.0, per_octave=2):
             wgt = np.where(lf < 0.5, 1.0, wgt)
         if i == n_b - 1:
             wgt = np.where(lf > n_b - 0.5, 1.0, wgt)
-        band = np.fft.irfft(spec * wgt, n=n, axis=-1)
+        band = np.fft.irfft(spectrum * wgt, n=n, axis=-1)
         out += band * gain_of(np.sqrt(edges[i] * edges[i + 1]))
     return out
 

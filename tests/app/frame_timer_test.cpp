@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -189,6 +190,32 @@ TEST_F(FrameTimerTest, OverrunCatchesUpThenClampsAndRecovers) {
     EXPECT_LT(ticks, 250);
     timer.sync();
     EXPECT_TRUE(timer.shouldDraw());
+}
+
+// The payback needs a measured rate strictly above 1.33 times the rate, in
+// double precision, and adds a double 0.04. Ticks of exactly one tick of work
+// (1/64 s is exact in binary) leave only the payback to change lag.
+TEST_F(FrameTimerTest, PaybackThresholdAndAmountAreDoubles) {
+    const double threshold = 1.33 * 64;  // 1.33f * 64 lies a little above it
+    const struct {
+        double measuredFps;
+        double lagAfter;
+    } cases[] = {
+        {threshold, -1.0},
+        {std::nextafter(threshold, 0.0), -1.0},
+        {std::nextafter(threshold, 1000.0), -1.0 + 0.04},
+        {static_cast<double>(1.33f * 64), -1.0 + 0.04},
+        {10000.0, -1.0 + 0.04},
+    };
+    for (const auto& c : cases) {
+        fakeTime = 100.0;
+        FrameTimer timer(64);
+        timer.lag = -1.0;
+        timer.measuredFps = c.measuredFps;
+        fakeTime += 1.0 / 64.0;
+        timer.sync();
+        EXPECT_EQ(timer.lag, c.lagAfter) << c.measuredFps;
+    }
 }
 
 TEST_F(FrameTimerTest, LongBlockWithoutResetClampsLag) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -59,6 +60,38 @@ TEST(Random, RandomIntCoversBothEndsAndNeverPassesHi) {
         ASSERT_EQ(randomInt(0, 0), 0);
     }
     EXPECT_EQ(seen.size(), 3u);
+}
+
+// The generator's values scripted: g = 32767 is the one draw that lands on
+// hi + 1, and it is drawn again.
+std::vector<int> generatorValues;
+size_t nextValue = 0;
+int scriptedGenerator() { return nextValue < generatorValues.size() ? generatorValues[nextValue++] : 0; }
+
+TEST(Random, RandomIntRedrawsOnlyTheTopValue) {
+    const struct {
+        int32_t lo, hi;
+        std::vector<int> values;
+        int32_t result;
+        size_t draws;
+    } cases[] = {
+        {0, 0, {32767, 5}, 0, 2},
+        {0, 0, {32766}, 0, 1},
+        {0, 2, {32767, 32767, 32766}, 2, 3},
+        {0, 2, {10922}, 0, 1},
+        {0, 2, {10923}, 1, 1},
+        {10, 29, {32767, 0}, 10, 2},
+        {10, 29, {32766}, 29, 1},
+    };
+    for (const auto& c : cases) {
+        generatorValues = c.values;
+        nextValue = 0;
+        setRandomSource(scriptedGenerator);
+        int32_t r = randomInt(c.lo, c.hi);
+        setRandomSource(nullptr);
+        EXPECT_EQ(r, c.result) << c.lo << ".." << c.hi << " from " << c.values[0];
+        EXPECT_EQ(nextValue, c.draws) << c.lo << ".." << c.hi << " from " << c.values[0];
+    }
 }
 
 TEST(Random, RandomFloatReachesBothEnds) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/clock.h"
+#include "app/math_functions.h"
 #include "app/random.h"
 #include "audio/sound.h"
 #include "audio/sound_system.h"
@@ -394,4 +395,58 @@ TEST_F(SoundTest, AFailedPlayStillArmsTheRetriggerGuard) {
     }
     tracks.clear();
     shutdownSound();
+}
+
+// A play takes exactly one variant draw from the game's random sequence,
+// even with a single variant; a dropped or unloaded play takes none.
+TEST_F(SoundTest, OnlyAPlayThatGoesAheadDrawsFromTheRandomSequence) {
+    const std::string missing = fixtures::folder() + "/missing.ogg";
+    const struct {
+        const char* name;
+        std::string file;
+        bool withVariant;
+        double since;  // seconds after the previous play
+        int draws;     // from 0 to this - 1; 0: no draw
+    } cases[] = {
+        {"one variant", fixtures::tone(), false, 0.2, 1},
+        {"two variants", fixtures::tone(), true, 0.2, 2},
+        {"within the guard", fixtures::tone(), true, 0.05, 0},
+        {"not loaded", missing, false, 0.2, 0},
+    };
+    startCaptured();
+    for (const auto& c : cases) {
+        capture([&] {
+            Sound sound(c.file.c_str(), false, false);
+            if (c.withVariant) sound.addVariant(fixtures::otherTone().c_str());
+            sound.lastPlayTime = fakeTime;
+            fakeTime += c.since;
+            seedRandom(99);
+            sound.play();
+            const int next = nextRandom();
+            seedRandom(99);
+            if (c.draws > 0) randomInt(0, c.draws - 1);
+            EXPECT_EQ(next, nextRandom()) << c.name;
+        });
+    }
+    shutdownSound();
+}
+
+// Pause and update answer for the channel and system as they are: a sound
+// that never played, or whose play has ended, has no channel to pause.
+TEST_F(SoundTest, PauseAndUpdateErrorsArePrinted) {
+    const std::string badHandle = errorLine(audio::ERR_INVALID_HANDLE);
+    startCaptured();
+    Sound neverPlayed(fixtures::tone().c_str(), false, false);
+    EXPECT_EQ(capture([&] { neverPlayed.setPaused(true); }), badHandle);
+
+    Sound ended(fixtures::tone().c_str(), false, false);
+    ended.play();
+    EXPECT_EQ(capture([&] { ended.setPaused(true); }), "");
+    EXPECT_EQ(capture([&] { ended.setPaused(false); }), "");
+    at::render(soundSystem, framesOf(0.6));
+    updateSound();
+    EXPECT_EQ(capture([&] { ended.setPaused(true); }), badHandle);
+
+    shutdownSound();
+    EXPECT_EQ(capture(updateSound), badHandle);
 }

@@ -36,37 +36,35 @@ double fixedDelays(const std::vector<std::string>& log) {
 
 // The Auto window is 1000 x 600 at (140, 106) on the 1280 x 1024 screen. The
 // log is lit only in its top-left 512 x 512 pixels, in 2 x 2 blocks.
-void checkEnlargedLog(const std::string& ppmPath) {
-    const std::string data = readFile(ppmPath);
-    int w = 0, h = 0, maxValue = 0, used = 0;
-    ASSERT_EQ(std::sscanf(data.c_str(), "P6 %d %d %d%n", &w, &h, &maxValue, &used), 3);
-    ASSERT_EQ(w, 1280);
-    ASSERT_EQ(h, 1024);
-    const unsigned char* pixels = reinterpret_cast<const unsigned char*>(data.data()) + used + 1;
-    ASSERT_GE(data.size(), static_cast<size_t>(used + 1 + w * h * 3));
-    auto value = [&](int x, int y) {
-        const unsigned char* p = pixels + (static_cast<size_t>(y) * w + x) * 3;
-        return p[0] + p[1] + p[2];
-    };
-    int lit = 0, outside = 0, brokenBlocks = 0;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (value(x, y) == 0) continue;
+struct LogPicture {
+    bool read = false;
+    int lit = 0;
+    int outside = 0;
+    int brokenBlocks = 0;
+};
+
+LogPicture examineCapture(const std::string& ppmPath) {
+    LogPicture result;
+    const Picture picture = readPicture(ppmPath);
+    if (!picture.ok() || picture.width != 1280 || picture.height != 1024) return result;
+    result.read = true;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const int v = picture.value(x, y);
+            if (v == 0) continue;
             bool inLog = x >= 140 && x < 140 + 512 && y >= 106 && y < 106 + 512;
             if (!inLog) {
-                ++outside;
+                ++result.outside;
                 continue;
             }
-            ++lit;
+            ++result.lit;
             int bx = 140 + (x - 140) / 2 * 2, by = 106 + (y - 106) / 2 * 2;
-            int v = value(x, y);
-            if (value(bx, by) != v || value(bx + 1, by) != v || value(bx, by + 1) != v || value(bx + 1, by + 1) != v)
-                ++brokenBlocks;
+            if (picture.value(bx, by) != v || picture.value(bx + 1, by) != v || picture.value(bx, by + 1) != v ||
+                picture.value(bx + 1, by + 1) != v)
+                ++result.brokenBlocks;
         }
     }
-    EXPECT_GT(lit, 200);
-    EXPECT_EQ(outside, 0);
-    EXPECT_EQ(brokenBlocks, 0);
+    return result;
 }
 
 TEST(BootLog, PrintsRealStepsThenInventedLinesThenTheLabel) {
@@ -76,13 +74,24 @@ TEST(BootLog, PrintsRealStepsThenInventedLinesThenTheLabel) {
     GameProcess game(dir, {{"DISPLAY", x.display()}, {"ALSOFT_DRIVERS", "null"}});
 
     // Look at the log while it types: the enlarged text in the top-left corner.
-    while (game.running() && game.outSoFar().find("Ready for OpenGL 2.0") == std::string::npos)
+    // A loaded machine may take a while to build the shaders before the log
+    // shows, so the screen is captured again until it does.
+    const double patience = wallSeconds() + 60;
+    while (game.running() && wallSeconds() < patience &&
+           game.outSoFar().find("Ready for OpenGL 2.0") == std::string::npos)
         usleep(10000);
-    usleep(900000);
     const std::string shot = std::string(VORNIK_BINARY_DIR) + "/e2e-boot-log.ppm";
-    ASSERT_TRUE(x.capture(shot));
+    LogPicture picture;
+    for (int attempt = 0; attempt < 40 && game.running() && picture.lit <= 200; ++attempt) {
+        usleep(300000);
+        ASSERT_TRUE(x.capture(shot));
+        picture = examineCapture(shot);
+        ASSERT_TRUE(picture.read);
+    }
     runTool({"convert", shot, std::string(VORNIK_BINARY_DIR) + "/e2e-boot-log.png"});
-    checkEnlargedLog(shot);
+    EXPECT_GT(picture.lit, 200);
+    EXPECT_EQ(picture.outside, 0);
+    EXPECT_EQ(picture.brokenBlocks, 0);
 
     GameResult r = game.wait(120);
     ASSERT_TRUE(r.exited) << r.out;

@@ -1,7 +1,9 @@
 #include "frontend/boot_screen.h"
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <sstream>
@@ -11,7 +13,9 @@
 
 #include "app/clock.h"
 #include "app/random.h"
+#include "app/window.h"
 #include "frontend/boot_lines.h"
+#include "scripted_random.h"
 #include "support/gl_context.h"
 
 namespace {
@@ -72,6 +76,72 @@ TEST_F(BootScreenTest, LineIsTypedTwoCharactersATick) {
         EXPECT_EQ(boot.currentLine, 1);
         EXPECT_EQ(boot.charPos, 0);
     }
+}
+
+// Without a font image every glyph is a solid quad, so the rows of the shown
+// log tell which lines are drawn where. The window starts white: the log's
+// clear covers all of it, and only the top-left 512 x 512 pixels are lit.
+TEST_F(BootScreenTest, ShowsFifteenLinesAboveTheTypingRowAtTwiceTheSize) {
+    CaptureOut out;
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1, 1, 1, 1);
+    glViewport(0, 0, screenWidth, screenHeight);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0, 0, 0, 1);
+
+    BootScreen boot;
+    boot.lines.assign(21, "");
+    boot.lines[4] = "HHHH";  // sixteen lines back: above the box
+    boot.lines[5] = "HHHH";  // top row
+    boot.lines[12] = "HH";
+    boot.lines[19] = "HHHH";  // last finished line
+    boot.lines[20] = "HHHHHHHH";
+    boot.currentLine = 20;
+    boot.charPos = 4;  // half of the typing line shown
+    boot.render();
+
+    PixelImage img = readScreen();
+    ASSERT_EQ(img.height, 600);
+    auto lit = [&](int x, int top) {
+        const uint8_t* p = img.at(x, img.height - 1 - top);
+        return p[0] + p[1] + p[2];
+    };
+    int outside = 0, brokenBlocks = 0;
+    int rows[16] = {}, minX[16], maxX[16];
+    for (int b = 0; b < 16; ++b) minX[b] = 100000, maxX[b] = -1;
+    for (int top = 0; top < img.height; ++top) {
+        int band = top / 32;
+        bool rowLit = false;
+        for (int x = 0; x < img.width; ++x) {
+            int v = lit(x, top);
+            if (v == 0) continue;
+            if (x >= 512 || top >= 512) {
+                ++outside;
+                continue;
+            }
+            rowLit = true;
+            minX[band] = std::min(minX[band], x);
+            maxX[band] = std::max(maxX[band], x);
+            int bx = x / 2 * 2, by = top / 2 * 2;
+            if (lit(bx, by) != v || lit(bx + 1, by) != v || lit(bx, by + 1) != v || lit(bx + 1, by + 1) != v)
+                ++brokenBlocks;
+        }
+        if (rowLit) ++rows[band];
+    }
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(brokenBlocks, 0);
+    for (int b = 0; b < 16; ++b) {
+        bool drawn = b == 0 || b == 7 || b == 14 || b == 15;
+        EXPECT_EQ(rows[b], drawn ? 32 : 0) << "row " << b;
+    }
+    // Lines start 16 units in, shown as 32 pixels; the typed half of the
+    // typing line is as wide as a four-glyph line.
+    EXPECT_EQ(minX[0], 32);
+    EXPECT_EQ(minX[15], 32);
+    EXPECT_EQ(maxX[14], maxX[0]);
+    EXPECT_EQ(maxX[15], maxX[0]);
+    EXPECT_LT(maxX[7], maxX[0]);
 }
 
 TEST_F(BootScreenTest, ProgressDotsGrowOneLineBelowTheTitle) {
@@ -194,6 +264,30 @@ TEST_F(BootScreenTest, JokeLineStandsAtItsIndexOrNowhere) {
     }
     // Intact five times in six.
     EXPECT_GE(intactAt29, 6);
+}
+
+// The constructor's one draw is the joke index; the first invented line then
+// draws its kind from 0..6, and the joke line comes when the log holds
+// exactly that many lines.
+TEST_F(BootScreenTest, DrawsJokeIndexFirstThenEachLineInTurn) {
+    CaptureOut out;
+    ScriptedRandom script({
+        {12, 10, 29},          // joke index
+        {2, 0, 6}, {1, 0, 4},  // "Loading images"
+        {5, 0, 11}, {3, 0, 5}, // the joke line, intact
+        {3, 0, 6}, {4, 0, 4},  // "Initializing screen output system"
+    });
+    BootScreen boot;
+    EXPECT_EQ(boot.jokeLineIndex, 12);
+    addStartUpLines(boot);
+    boot.addRandomLine();
+    boot.addRandomLine();
+    boot.addRandomLine();
+    ASSERT_EQ(boot.lines.size(), 14u);
+    EXPECT_EQ(boot.lines[11], "Loading images");
+    EXPECT_EQ(boot.lines[12], "Need a dispenser here!");
+    EXPECT_EQ(boot.lines[13], "Initializing screen output system");
+    EXPECT_EQ(script.used(), script.size());
 }
 
 TEST_F(BootScreenTest, JokeIndexIsDrawnBetweenTenAndTwentyNine) {

@@ -147,6 +147,8 @@ const char* const kMusic[] = {
     "music/Ravenet - Nivlem Droc.ogg",
 };
 
+// Every play starts a voice from silence and ends it with the last sample,
+// so an effect that starts or stops away from zero clicks each time.
 TEST(SoundContent, EffectsDecodeAsShortMonoClipsWithoutClipping) {
     for (const Effect& e : kEffects) {
         SCOPED_TRACE(e.path);
@@ -157,6 +159,8 @@ TEST(SoundContent, EffectsDecodeAsShortMonoClipsWithoutClipping) {
         EXPECT_LE(d.seconds(), e.maxSeconds);
         EXPECT_LT(peak(d), 0.95f);
         EXPECT_GT(peak(d), 0.1f);
+        EXPECT_LT(std::fabs(d.samples[0].front()), 0.01f);
+        EXPECT_LT(std::fabs(d.samples[0].back()), 0.01f);
     }
 }
 
