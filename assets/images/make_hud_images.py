@@ -119,10 +119,13 @@ def make_background():
     gear = (25, 535, 27)  # the level gear turns behind a round port
 
     def holes(d, k, grow=0.0):
+        # Each window opens 1.5 units wider than its gauge, so even the gauge's corners show.
+        grow += 1.5
         for x0, y0, x1, y1, r in windows:
             d.rounded_rectangle(rect(k, (x0 - grow, y0 - grow, x1 + grow, y1 + grow)),
                                 radius=(r + grow) * k, fill=255)
         cx, cy, r = gear
+        grow -= 1.5
         d.ellipse(((cx - r - grow) * k, (cy - r - grow) * k, (cx + r + grow) * k, (cy + r + grow) * k),
                   fill=255)
 
@@ -190,7 +193,6 @@ def make_background():
     captions = text_mask(size, scale, [
         ("CANNONS", 525, 374, 13, "ms"),
         ("SPECIAL", 675, 374, 13, "ms"),
-        ("MIX", 725, 146, 11, "ms"),
     ])
     rgb = paint(rgb, shifted(captions, 1, 1), STEEL_DARK)
     rgb = paint(rgb, captions, np.array([170, 182, 204], float))
