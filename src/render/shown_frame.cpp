@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+
 #include "app/window.h"
 #include "render/drawing.h"
 
@@ -40,8 +42,8 @@ void keepShownFrame() {
     } else {
         glBindTexture(GL_TEXTURE_2D, keptTexture);
     }
-    keptWidth = screenWidth;
-    keptHeight = screenHeight;
+    keptWidth = std::min<int>(screenWidth, captureTextureWidth);
+    keptHeight = std::min<int>(screenHeight, captureTextureHeight);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, keptWidth, keptHeight);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
