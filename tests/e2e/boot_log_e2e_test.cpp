@@ -44,33 +44,27 @@ struct LogPicture {
 };
 
 LogPicture examineCapture(const std::string& ppmPath) {
-    LogPicture picture;
-    const std::string data = readFile(ppmPath);
-    int w = 0, h = 0, maxValue = 0, used = 0;
-    if (std::sscanf(data.c_str(), "P6 %d %d %d%n", &w, &h, &maxValue, &used) != 3) return picture;
-    if (w != 1280 || h != 1024 || data.size() < static_cast<size_t>(used + 1 + w * h * 3)) return picture;
-    picture.read = true;
-    const unsigned char* pixels = reinterpret_cast<const unsigned char*>(data.data()) + used + 1;
-    auto value = [&](int x, int y) {
-        const unsigned char* p = pixels + (static_cast<size_t>(y) * w + x) * 3;
-        return p[0] + p[1] + p[2];
-    };
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (value(x, y) == 0) continue;
+    LogPicture result;
+    const Picture picture = readPicture(ppmPath);
+    if (!picture.ok() || picture.width != 1280 || picture.height != 1024) return result;
+    result.read = true;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const int v = picture.value(x, y);
+            if (v == 0) continue;
             bool inLog = x >= 140 && x < 140 + 512 && y >= 106 && y < 106 + 512;
             if (!inLog) {
-                ++picture.outside;
+                ++result.outside;
                 continue;
             }
-            ++picture.lit;
+            ++result.lit;
             int bx = 140 + (x - 140) / 2 * 2, by = 106 + (y - 106) / 2 * 2;
-            int v = value(x, y);
-            if (value(bx, by) != v || value(bx + 1, by) != v || value(bx, by + 1) != v || value(bx + 1, by + 1) != v)
-                ++picture.brokenBlocks;
+            if (picture.value(bx, by) != v || picture.value(bx + 1, by) != v || picture.value(bx, by + 1) != v ||
+                picture.value(bx + 1, by + 1) != v)
+                ++result.brokenBlocks;
         }
     }
-    return picture;
+    return result;
 }
 
 TEST(BootLog, PrintsRealStepsThenInventedLinesThenTheLabel) {

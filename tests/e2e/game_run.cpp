@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -66,6 +67,20 @@ std::string readFile(const std::string& path) {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+Picture readPicture(const std::string& ppmPath) {
+    Picture picture;
+    const std::string data = readFile(ppmPath);
+    int w = 0, h = 0, maxValue = 0, used = 0;
+    if (std::sscanf(data.c_str(), "P6 %d %d %d%n", &w, &h, &maxValue, &used) != 3) return picture;
+    if (w <= 0 || h <= 0 || maxValue != 255) return picture;
+    const size_t size = static_cast<size_t>(w) * static_cast<size_t>(h) * 3;
+    if (data.size() < static_cast<size_t>(used) + 1 + size) return picture;
+    picture.width = w;
+    picture.height = h;
+    picture.bytes = data.substr(static_cast<size_t>(used) + 1, size);
+    return picture;
 }
 
 std::vector<std::string> splitLines(const std::string& text) {

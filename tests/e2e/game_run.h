@@ -67,6 +67,22 @@ private:
     double start_ = 0;
 };
 
+// A screen capture read back from a binary PPM (P6, 8 bits a channel).
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::string bytes;  // RGB rows, top row first
+    bool ok() const { return width > 0 && height > 0; }
+    // Sum of the three channels at (x, y), y counted from the top.
+    int value(int x, int y) const {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data()) +
+                                 (static_cast<size_t>(y) * width + x) * 3;
+        return p[0] + p[1] + p[2];
+    }
+};
+// Not ok() when the file is missing or not a whole P6 picture.
+Picture readPicture(const std::string& ppmPath);
+
 std::string readFile(const std::string& path);
 std::vector<std::string> splitLines(const std::string& text);
 double wallSeconds();

@@ -107,6 +107,57 @@ TEST(Startup, SavedResolutionTheScreenLacksIsResetToAuto) {
     EXPECT_NE(r.out.find("Ready for OpenGL 2.0"), std::string::npos);
 }
 
+// The Auto window is 1000 x 600 at (140, 106) on the 1280 x 1024 screen and
+// shows a unit square. Halfway through, the two texts stand centred at 0.3
+// and 0.45, the bar along the bottom (0.95 to 1) is partly filled, each strip
+// brighter than the one before, and "Goodbye" (at 0.6) has not come yet.
+struct Extent {
+    int minX = 100000, maxX = -1;
+    int midpoint() const { return (minX + maxX) / 2; }
+};
+
+Extent litColumns(const Picture& p, int top, int bottom) {
+    Extent e;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (p.value(x, y) > 0) e.minX = std::min(e.minX, x), e.maxX = std::max(e.maxX, x);
+    return e;
+}
+
+void checkFarewellMidway(const Picture& p) {
+    ASSERT_TRUE(p.ok());
+    ASSERT_EQ(p.width, 1280);
+    ASSERT_EQ(p.height, 1024);
+    int outside = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if ((x < 140 || x >= 1140 || y < 106 || y >= 706) && p.value(x, y) > 0) ++outside;
+    EXPECT_EQ(outside, 0);
+
+    const Extent notSupported = litColumns(p, 106 + 180, 106 + 210);
+    const Extent required = litColumns(p, 106 + 270, 106 + 300);
+    ASSERT_GE(notSupported.maxX, 0);
+    ASSERT_GE(required.maxX, 0);
+    EXPECT_NEAR(notSupported.midpoint(), 640, 12);
+    EXPECT_NEAR(required.midpoint(), 640, 12);
+    EXPECT_GT(required.maxX - required.minX, notSupported.maxX - notSupported.minX);
+    EXPECT_LT(litColumns(p, 106 + 360, 106 + 390).maxX, 0) << "Goodbye came too early";
+
+    // The first strip is fully transparent; the bar fills from the left.
+    const int row = 106 + 585;
+    int strips = 0;
+    while (strips < 100 && p.value(140 + strips * 10 + 5, row) > 0) ++strips;
+    int filled = 1;
+    while (filled < 100 && p.value(140 + filled * 10 + 5, row) > 0) ++filled;
+    EXPECT_EQ(strips, 0);
+    EXPECT_GT(filled, 5);
+    EXPECT_LT(filled, 95);
+    for (int i = filled; i < 100; ++i) EXPECT_EQ(p.value(140 + i * 10 + 5, row), 0) << "strip " << i;
+    for (int i = 2; i < filled; ++i)
+        EXPECT_GE(p.value(140 + i * 10 + 5, row), p.value(140 + (i - 1) * 10 + 5, row)) << "strip " << i;
+    EXPECT_GT(p.value(140 + (filled - 1) * 10 + 5, row), p.value(140 + 15, row));
+}
+
 TEST(Startup, WithoutOpenGl2ShowsFarewellAndExitsZero) {
     XServer x;
     ASSERT_TRUE(x.ok());
@@ -120,8 +171,10 @@ TEST(Startup, WithoutOpenGl2ShowsFarewellAndExitsZero) {
            game.outSoFar().find("OpenGL 2.0 not supported") == std::string::npos)
         usleep(20000);
     usleep(5000000);
-    const std::string shot = std::string(VORNIK_BINARY_DIR) + "/e2e-no-gl2.png";
-    EXPECT_TRUE(x.capture(shot));
+    const std::string shot = std::string(VORNIK_BINARY_DIR) + "/e2e-no-gl2.ppm";
+    ASSERT_TRUE(x.capture(shot));
+    runTool({"convert", shot, std::string(VORNIK_BINARY_DIR) + "/e2e-no-gl2.png"});
+    checkFarewellMidway(readPicture(shot));
     GameResult r = game.wait(60);
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exitCode, 0);

@@ -15,6 +15,7 @@
 #include "app/random.h"
 #include "app/window.h"
 #include "frontend/boot_lines.h"
+#include "scripted_random.h"
 #include "support/gl_context.h"
 
 namespace {
@@ -263,6 +264,30 @@ TEST_F(BootScreenTest, JokeLineStandsAtItsIndexOrNowhere) {
     }
     // Intact five times in six.
     EXPECT_GE(intactAt29, 6);
+}
+
+// The constructor's one draw is the joke index; the first invented line then
+// draws its kind from 0..6, and the joke line comes when the log holds
+// exactly that many lines.
+TEST_F(BootScreenTest, DrawsJokeIndexFirstThenEachLineInTurn) {
+    CaptureOut out;
+    ScriptedRandom script({
+        {12, 10, 29},          // joke index
+        {2, 0, 6}, {1, 0, 4},  // "Loading images"
+        {5, 0, 11}, {3, 0, 5}, // the joke line, intact
+        {3, 0, 6}, {4, 0, 4},  // "Initializing screen output system"
+    });
+    BootScreen boot;
+    EXPECT_EQ(boot.jokeLineIndex, 12);
+    addStartUpLines(boot);
+    boot.addRandomLine();
+    boot.addRandomLine();
+    boot.addRandomLine();
+    ASSERT_EQ(boot.lines.size(), 14u);
+    EXPECT_EQ(boot.lines[11], "Loading images");
+    EXPECT_EQ(boot.lines[12], "Need a dispenser here!");
+    EXPECT_EQ(boot.lines[13], "Initializing screen output system");
+    EXPECT_EQ(script.used(), script.size());
 }
 
 TEST_F(BootScreenTest, JokeIndexIsDrawnBetweenTenAndTwentyNine) {

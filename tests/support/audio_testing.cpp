@@ -73,6 +73,11 @@ int outputRate(System* system) {
     return detail::isLiveSystem(system) ? system->outputRate : 0;
 }
 
+bool workerRunning(System* system) {
+    std::lock_guard<std::mutex> guard(detail::lock);
+    return detail::isLiveSystem(system) && system->worker.joinable();
+}
+
 std::vector<float> render(System* system, size_t frames) {
     std::lock_guard<std::mutex> guard(detail::lock);
     std::vector<float> out;

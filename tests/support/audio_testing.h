@@ -38,6 +38,8 @@ bool voiceOf(Channel* channel, VoiceInfo* info);
 // The mode bits of a sound as created and changed since; 0 for no sound.
 u32 modeOf(Sound* sound);
 int outputRate(System* system);
+// Whether the system's stream worker is still running (not yet joined).
+bool workerRunning(System* system);
 // Mixes the next frames of a manual output: interleaved stereo floats.
 std::vector<float> render(System* system, size_t frames);
 

@@ -4,11 +4,14 @@
 //   return    returns from main without closing it (the fatal-error path)
 //   exit      calls exit(0) with the sounds still alive (the no-OpenGL path)
 //   progress  sleeps 1.5 s without updates, prints how far the stream got, returns
+// Whatever the way, it ends with code 4 if the stream worker outlives the
+// sound system's exit handler.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <unistd.h>
 
 #include "app/clock.h"
 #include "audio/sound.h"
@@ -28,12 +31,19 @@ void sleepSeconds(double s) { std::this_thread::sleep_for(std::chrono::duration<
 // Like a sound whose owner is never destroyed on a path that skips the teardown.
 Sound* effect = nullptr;
 
+// Registered before the sound system starts, so it runs after the sound
+// system's own exit handler: by then no worker may still be inside OpenAL.
+void checkWorkerStopped() {
+    if (audio::testing::workerRunning(soundSystem)) _exit(4);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4) return 2;
     const char* mode = argv[1];
     setClock(helperNow, nullptr);
+    std::atexit(checkWorkerStopped);
     initSound();
     Sound music(argv[2], true, true);
     effect = new Sound(argv[3], false, false);
