@@ -123,32 +123,25 @@ def make_gear():
     cx = cy = s / 2
     r = np.hypot(x - cx, y - cy)
     a = np.arctan2(y - cy, x - cx)
-    teeth = 10
-    # Tooth profile: a smoothed square wave between root and tip radius.
-    wave = np.clip(np.cos(a * teeth) * 2.2, -1, 1)
-    outer = 25.5 + 4.5 * (wave + 1) / 2
-    gear = r - outer
-    hole = 5.5 - r
-    shape = np.maximum(gear, hole)
+    # Few, chunky teeth: the gear is often drawn only a dozen units wide.
+    teeth = 8
+    wave = np.clip(np.cos(a * teeth) * 2.0, -1, 1)
+    outer = 24.0 + 6.5 * (wave + 1) / 2
+    shape = np.maximum(r - outer, 4.5 - r)
     alpha = coverage(shape)
 
-    brass = np.array([214, 172, 92], dtype=float)
-    brass_dark = np.array([140, 100, 44], dtype=float)
-    rgb = mix(brass, brass_dark, np.clip((r - 8) / 22, 0, 1))
+    brass = np.array([226, 186, 104], dtype=float)
+    brass_dark = np.array([150, 108, 48], dtype=float)
+    rgb = mix(brass, brass_dark, np.clip((r - 6) / 26, 0, 1))
     # Light from the upper left over the face.
-    rgb = rgb + np.clip(-(x - cx + y - cy) / s, -0.5, 0.5)[..., None] * 60
+    rgb = rgb + np.clip(-(x - cx + y - cy) / s, -0.5, 0.5)[..., None] * 50
 
-    # A recessed web between hub and rim with four spoke windows.
-    web = coverage(np.abs(r - 16.5) - 6.0)
-    rgb = mix(rgb, brass_dark * 0.85, web * 0.6)
-    spokes = np.abs(np.sin(2 * a)) > 0.38
-    window = coverage(np.abs(r - 16.5) - 4.5) * spokes
-    alpha = alpha * (1 - window)
-    # Hub ring and the outline of the whole wheel.
-    rgb = mix(rgb, OUTLINE, coverage(np.abs(r - 7.5) - 1.3))
-    rgb = mix(rgb, OUTLINE, coverage(np.abs(shape + 1.2) - 1.2))
-    edge_of_window = coverage(np.abs(np.abs(r - 16.5) - 4.5) - 1.0) * spokes
-    rgb = mix(rgb, OUTLINE, edge_of_window)
+    # A raised hub and a recessed ring between hub and teeth.
+    ring = coverage(np.abs(r - 16) - 3.5)
+    rgb = mix(rgb, brass_dark * 0.9, ring * 0.7)
+    rgb = mix(rgb, OUTLINE, coverage(np.abs(r - 9.5) - 1.2) * 0.8)
+    # The outline of the whole wheel, two texels so it survives shrinking.
+    rgb = mix(rgb, OUTLINE, coverage(np.abs(shape + 1.6) - 1.6))
     finish(rgb, alpha, "gear.png")
 
 

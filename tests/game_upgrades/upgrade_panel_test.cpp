@@ -11,24 +11,24 @@
 
 namespace {
 
-// The generator's next value, fixed by the test; draws are counted so a test can tell how
-// many draws an operation takes.
-int fixedValue = 0;
+// The generator's next values, set by the test (the last one repeats); draws are counted so a
+// test can tell how many draws an operation takes and which draw fed which pick.
+std::vector<int> fixedValues;
 size_t drawsTaken = 0;
 int nextFixed() {
-    ++drawsTaken;
-    return fixedValue;
+    const size_t i = drawsTaken++;
+    return fixedValues[i < fixedValues.size() ? i : fixedValues.size() - 1];
 }
 
 class FixedRandom {
 public:
-    explicit FixedRandom(int value) {
-        fixedValue = value;
-        drawsTaken = 0;
-        setRandomSource(nextFixed);
-    }
+    explicit FixedRandom(int value) { set({value}); setRandomSource(nextFixed); }
     ~FixedRandom() { setRandomSource(nullptr); }
-    void set(int value) { fixedValue = value; }
+    void set(std::vector<int> values) {
+        fixedValues = std::move(values);
+        drawsTaken = 0;
+    }
+    void set(int value) { set(std::vector<int>{value}); }
 };
 
 // Stepping needs no window: the panel's textures stay empty names without a context.
@@ -115,7 +115,6 @@ TEST_F(UpgradePanelTest, PickKindWeighsKindsByHowFarTheyAreAheadOfTheLeastMade) 
         // 32767 would map beyond the last ticket and is drawn again; the others are all values.
         for (int g = 0; g < randomMax; ++g) {
             random.set(g);
-            drawsTaken = 0;
             const uint8_t k = panel.pickKind(c.lo, c.hi, c.spread);
             ASSERT_EQ(drawsTaken, 1u);
             ASSERT_GE(k, c.lo);
@@ -243,11 +242,21 @@ TEST_F(UpgradePanelTest, StockGrowsWithEachFilledTemporaryMeter) {
 
 TEST_F(UpgradePanelTest, BothMetersInOneStepDeliverAndStock) {
     UpgradePanel panel;
+    FixedRandom random(0);
+    EXPECT_EQ(panel.update(2, 50), UpgradeKind::None);
+    EXPECT_EQ(drawsTaken, 0u);  // no pick without a full meter
+
     panel.permanentMeter = 0.9999f;
     panel.temporaryMeter = 0.9999f;
     const UpgradeKind front = deliveredKind(panel);
+    // The permanent pick draws first (the first ticket), the temporary one second (the last).
+    for (int k = 0; k < 12; ++k) panel.produced[k] = 5;
+    random.set({0, randomMax - 1});
     EXPECT_EQ(panel.update(2, 50), front);
-    EXPECT_EQ(panel.temporary.size(), 1u);
+    EXPECT_EQ(drawsTaken, 2u);
+    EXPECT_EQ(panel.permanent.back()->kind, 0);
+    ASSERT_EQ(panel.temporary.size(), 1u);
+    EXPECT_EQ(panel.temporary[0]->kind, static_cast<uint8_t>(UpgradeKind::ProductionBoost));
     EXPECT_EQ(panel.permanent.size(), 5u);
 }
 
