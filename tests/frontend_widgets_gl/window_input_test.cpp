@@ -14,6 +14,7 @@
 #include "frontend/menu_input.h"
 #include "render/text.h"
 #include "support/gl_context.h"
+#include "support/own_display.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ bool pollUntil(const std::function<bool()>& condition) {
 
 // With no test source installed the menus read the real window.
 TEST(WindowMenuInput, ReadsTheMouseAndKeysOfTheWindow) {
+    if (!onOwnDisplay("WindowMenuInput.*")) return;
     GlContext gl(800, 600);
     ASSERT_TRUE(gl.ok()) << "no OpenGL window (is a display set?)";
     MenuInput& input = menuInput();

@@ -11,6 +11,7 @@
 #include "gl_fixture.h"
 #include "render/screenshot.h"
 #include "render_fixtures.h"
+#include "support/own_display.h"
 
 namespace fs = std::filesystem;
 
@@ -40,19 +41,8 @@ void stepUntilKey(Screenshot& shot, int key, int expected) {
 
 class ScreenshotKeysTest : public GlTest {};
 
-// Key events sent to a window on a display that other tests share get lost
-// under load, so the presses run again in this binary on an X server of their own.
-bool onOwnDisplay() {
-    if (std::getenv("VORNIK_OWN_DISPLAY")) return true;
-    const std::string command = "VORNIK_OWN_DISPLAY=1 xvfb-run -a -s \"-screen 0 640x480x24\" " +
-                                fs::read_symlink("/proc/self/exe").string() +
-                                " --gtest_filter=ScreenshotKeysTest.*";
-    EXPECT_EQ(std::system(command.c_str()), 0) << "the presses failed on their own display";
-    return false;
-}
-
 TEST_F(ScreenshotKeysTest, F5AndF12EachTakeAShotOnTheirPress) {
-    if (!onOwnDisplay()) return;
+    if (!onOwnDisplay("ScreenshotKeysTest.*")) return;
     openWindow(64, 32);
     if (HasFatalFailure()) return;
     ScratchFolder scratch("screenshot_keys");
