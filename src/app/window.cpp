@@ -10,6 +10,7 @@
 #include "render/sand.h"
 #include "render/screen_capture.h"
 #include "render/shader_programs.h"
+#include "render/shown_frame.h"
 #include "render/text.h"
 #include "savedata/settings.h"
 
@@ -226,7 +227,10 @@ void reopenWindow() {
 
 void swapBuffers() {
     glfwPollEvents();
-    if (window) glfwSwapBuffers(window);
+    if (!window) return;
+    // The swap may discard the back buffer: keep the frame for those who read it after.
+    keepShownFrame();
+    glfwSwapBuffers(window);
 }
 
 bool windowOpened() { return window != nullptr && !glfwWindowShouldClose(window); }

@@ -1,8 +1,74 @@
 #include "game/control_button.h"
 
+#include <GLFW/glfw3.h>
+
+#include <cmath>
+
+#include "app/window.h"
+#include "render/drawing.h"
+#include "render/text.h"
 #include "render/texture.h"
 
 GLuint buttonTexture = 0;
+
+namespace {
+
+bool windowKeyDown(int32_t key) { return window && glfwGetKey(window, key) == GLFW_PRESS; }
+
+bool windowLeftButtonDown() { return window && glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS; }
+
+void windowCursorPosition(int* x, int* y) {
+    double cx = -1, cy = -1;
+    if (window) glfwGetCursorPos(window, &cx, &cy);
+    // The old window library reported whole pixels; a cursor on a box edge must stay on it.
+    *x = static_cast<int>(std::floor(cx));
+    *y = static_cast<int>(std::floor(cy));
+}
+
+const ButtonInput windowInput = {windowKeyDown, windowLeftButtonDown, windowCursorPosition};
+const ButtonInput* input = &windowInput;
+
+}  // namespace
+
+void setButtonInput(const ButtonInput* replacement) { input = replacement ? replacement : &windowInput; }
+
+ControlButton::ControlButton(int16_t x, int16_t y, char label, int32_t key)
+    : x(x), y(y), label{label, 0}, key(key), mouse(0), held(0) {}
+
+ControlButton::ControlButton(int16_t x, int16_t y, char label, int32_t key, int viewX, int viewY, int16_t viewW,
+                             int16_t viewH)
+    : x(x), y(y), label{label, 0}, key(key), mouse(1), held(0) {
+    const float sx = viewW / 800.0f;
+    const float sy = viewH / 600.0f;
+    hitX = static_cast<int16_t>(static_cast<int>(sx * x) + viewX);
+    hitW = static_cast<int16_t>(sx * 32);
+    hitY = static_cast<int16_t>(static_cast<int>(sy * y) + viewY);
+    hitH = static_cast<int16_t>(sy * 32);
+}
+
+bool ControlButton::poll() {
+    if (key != 0 && input->keyDown(key)) {
+        held += 1;
+        return true;
+    }
+    if (mouse == 1 && input->leftButtonDown()) {
+        int mx = 0, my = 0;
+        input->cursorPosition(&mx, &my);
+        if (hitX < mx && mx < hitX + hitW && hitY < my && my < hitY + hitH) {
+            held += 1;
+            return true;
+        }
+    }
+    held = 0;
+    return false;
+}
+
+void ControlButton::draw() const {
+    drawTexture(buttonTexture, x, y, 32, 32);
+    glColor4f(0, 0, 0, 1);
+    drawText(label, x + 16, y + 4, 24, TextAlign::Centre);
+    glColor4f(1, 1, 1, 1);
+}
 
 void ControlButton::loadTexture() { ::loadTexture(&buttonTexture, "button.tvx"); }
 

@@ -4,6 +4,7 @@
 #include "app/window.h"
 #include "render/drawing.h"
 #include "render/shader_programs.h"
+#include "render/shown_frame.h"
 #include "render/texture.h"
 
 GLuint screenCopyTexture = 0;
@@ -61,11 +62,13 @@ void deleteScreenTextures() {
     glDeleteTextures(1, &screenCopyTexture);
     for (GLuint& texture : screenCaptures) glDeleteTextures(1, &texture);
     screenCaptures.clear();
+    forgetShownFrame();
 }
 
 void playScreenTransition() {
-    // The callers arrive right after swapping their last frame, which the
-    // back buffer still holds where the driver preserves it across a swap.
+    // The callers arrive right after swapping their last frame; the swap may
+    // have discarded it from the back buffer, so the kept copy goes back first.
+    restoreShownFrame();
     captureScreen(CaptureSlot::Frame);
     FrameTimer timer(60);
     // Every frame is drawn; no input, sound or window test until it is over.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "app/window.h"
+#include "render/shown_frame.h"
 
 Screenshot screenshot;
 
@@ -81,6 +82,8 @@ bool Screenshot::step() {
         width = static_cast<uint32_t>(screenWidth > 0 ? screenWidth : 0);
         height = static_cast<uint32_t>(screenHeight > 0 ? screenHeight : 0);
         pixels = new uint8_t[static_cast<size_t>(width) * height * 4];
+        // The picture on screen, even where the swap discarded the back buffer.
+        restoreShownFrame();
         glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
                      pixels);
         state = ScreenshotState::Grabbed;

@@ -204,6 +204,21 @@ TEST_F(CannonField, DueShotFiresOnlyWhenAimed) {
     }
 }
 
+TEST_F(CannonField, ShotRollsTheNextDamageBeforeTheReload) {
+    const int32_t slot = placeAt(192, up, 200, 100);
+    Cannon c(192, 0, 0, 0, &level);
+    track(c, slot, 5);
+    c.reload = 0.5f;
+    script = {0, 32767};
+    scriptPos = 0;
+    setRandomSource(scripted);
+    EXPECT_TRUE(c.update(10, 30, 400));
+    EXPECT_EQ(scriptPos, 2u);
+    EXPECT_FLOAT_EQ(c.nextDamage, 8);           // lowest of 0.8 .. 1.6 x 10
+    EXPECT_FLOAT_EQ(c.reload, -0.5f + 36);      // highest of 0.9 .. 1.2 x 30
+    EXPECT_FLOAT_EQ(at(slot).pendingHp, 100 - 5 - 8);
+}
+
 TEST_F(CannonField, ReloadNotDueHoldsFire) {
     const int32_t slot = placeAt(192, up, 200, 100);
     Cannon c(192, 0, 0, 0, &level);
@@ -239,6 +254,32 @@ TEST_F(CannonField, TargetOutOfRangeIsStillFollowedAndShot) {
     EXPECT_TRUE(c.update(5, 30, 50));
     EXPECT_EQ(c.target, slot);
     EXPECT_FLOAT_EQ(at(slot).hp, 95);
+}
+
+TEST_F(CannonField, TargetSlotRefilledByANewEnemyIsFollowed) {
+    const int32_t slot = placeAt(192, up, 200, 100);
+    Cannon c(192, 0, 0, 0, &level);
+    track(c, slot, 5);
+    c.reload = 100;
+    // The enemy is taken out and a new one lands in the same slot, off to the left.
+    level.enemies[static_cast<size_t>(slot)].reset();
+    ASSERT_EQ(place(100, 300, 50), slot);
+    EXPECT_FALSE(c.update(5, 30, 400));
+    EXPECT_EQ(c.target, slot);
+    EXPECT_FLOAT_EQ(c.targetX, 100);
+    EXPECT_FLOAT_EQ(c.targetY, 300);
+    EXPECT_NEAR(c.angle, up - 0.05f, 1e-6);  // already turning towards it
+}
+
+TEST_F(CannonField, EmptiedTargetSlotStartsASearch) {
+    const int32_t slot = placeAt(192, up, 200, 100);
+    Cannon c(192, 0, 0, 0, &level);
+    track(c, slot, 5);
+    c.angle = up + 0.1f;
+    level.enemies[static_cast<size_t>(slot)].reset();
+    EXPECT_FALSE(c.update(5, 30, 400));
+    EXPECT_EQ(c.target, -1);
+    EXPECT_FLOAT_EQ(c.angle, up + 0.1f);  // nothing to turn to
 }
 
 TEST_F(CannonField, ClaimedEnemyIsPassedOverByTheNextCannon) {

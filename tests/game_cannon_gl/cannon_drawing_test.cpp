@@ -102,6 +102,17 @@ TEST_F(CannonDrawing, BuiltCannonShowsBaseBarrelGearsAndShot) {
     for (GLfloat c : colour) EXPECT_EQ(c, 1);
 }
 
+TEST_F(CannonDrawing, BaseCoversTheRootOfTheBarrel) {
+    Cannon c(192, base, bar, gear, &level);
+    c.gear1X = c.gear2X = 100;  // gears off the turret's face
+    c.draw(505);
+    const PixelImage image = readScreen();
+    writePng(testImagePath(VORNIK_BINARY_DIR, "cannon_upright.png"), image);
+    // Above the base the barrel shows in its light grey; inside the base, the housing's dark slot.
+    EXPECT_GT(pixel(image, 192, 488)[0], 110);
+    EXPECT_LT(pixel(image, 192, 502)[0], 70);
+}
+
 TEST_F(CannonDrawing, SunkCannonIsOutOfSight) {
     Cannon c(192, base, bar, gear, &level);
     c.draw(540);

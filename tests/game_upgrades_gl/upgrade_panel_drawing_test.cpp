@@ -84,7 +84,7 @@ TEST_F(UpgradePanelDrawing, MetersGaugesAndMixColumnShowThePanelState) {
     panel.permanentMeter = 0.7f;
     panel.temporaryMeter = 0.9f;
     panel.bonusZapTimer = 450;  // half of the 150-unit gauge
-    panel.boostTimer = 0;
+    panel.boostTimer = 120;     // a fifth of it
     panel.draw(2, 25);
     const PixelImage image = readScreen();
     writePng(testImagePath(VORNIK_BINARY_DIR, "upgrade_panel_state.png"), image);
@@ -103,7 +103,8 @@ TEST_F(UpgradePanelDrawing, MetersGaugesAndMixColumnShowThePanelState) {
         {"mix column below the split", 725, 260, {255, 32, 32}},
         {"zap gauge, spent part", 645, 410, {255, 255, 255}},
         {"zap gauge, running part", 645, 500, {128, 0, 255}},
-        {"boost gauge, idle", 705, 500, {255, 255, 255}},
+        {"boost gauge, spent part", 705, 495, {255, 255, 255}},
+        {"boost gauge, running part", 705, 505, {128, 0, 255}},
     };
     for (const Probe& p : probes) {
         const Rgb c = at(image, p.x, p.y);

@@ -231,6 +231,49 @@ TEST(Sand, GeneratedSandStaysInItsColourRanges) {
     EXPECT_EQ(sandPixels, nullptr);
 }
 
+// The whole generation, draw by draw in the order the sand has always been
+// made: noise R, G, B per pixel; the blur; 2500 specks of y, x and three
+// amounts; 52 blobs of radius, 36 factors, x, y and three amounts.
+TEST(Sand, GenerationDrawsItsRandomNumbersInOrderAndCount) {
+    seedRandom(2024);
+    generateSand(nullptr);
+    const Picture made(sandPixels, sandPixels + sandBytes);
+    const int nextAfterGeneration = nextRandom();
+
+    seedRandom(2024);
+    Picture noise(sandBytes);
+    for (size_t i = 0; i < sandBytes; i += 3) {
+        noise[i] = static_cast<uint8_t>(randomInt(98, 158));
+        noise[i + 1] = static_cast<uint8_t>(randomInt(49, 79));
+        noise[i + 2] = static_cast<uint8_t>(randomInt(9, 23));
+    }
+    Picture expected(sandBytes);
+    blurSand(noise.data(), expected.data());
+    for (int n = 0; n < 2500; ++n) {
+        const int y = randomInt(0, 511);
+        const int x = randomInt(0, 511);
+        const int dR = randomInt(15, 30), dG = randomInt(5, 10), dB = randomInt(0, 2);
+        uint8_t* p = &expected[at(x, y)];
+        p[0] = static_cast<uint8_t>(p[0] - dR);
+        p[1] = static_cast<uint8_t>(p[1] - dG);
+        p[2] = static_cast<uint8_t>(p[2] - dB);
+    }
+    for (int n = 0; n < 52; ++n) {
+        const float r = randomFloat(2, 50);
+        float factors[36];
+        for (float& f : factors) f = randomFloat(0.7f, 1.3f);
+        const SandBlob blob = makeSandBlob(r, factors);
+        const int px = randomInt(0, 512 - blob.size);
+        const int py = randomInt(0, 512 - blob.size);
+        const int dR = randomInt(1, 7), dG = randomInt(1, 7), dB = randomInt(1, 7);
+        darkenSandBlob(expected.data(), blob, px, py, static_cast<uint8_t>(dR), static_cast<uint8_t>(dG),
+                       static_cast<uint8_t>(dB));
+    }
+    EXPECT_EQ(made, expected);
+    EXPECT_EQ(nextRandom(), nextAfterGeneration);  // not one draw more or less
+    freeSandTextures();
+}
+
 double fakeTime = 0;
 double fakeNow() { return fakeTime; }
 void fakeSleep(double seconds) { fakeTime += seconds; }

@@ -6,6 +6,7 @@
 #include "render/drawing.h"
 #include "render/screen_capture.h"
 #include "render/shader_programs.h"
+#include "render/shown_frame.h"
 #include "render_fixtures.h"
 
 namespace {
@@ -228,6 +229,28 @@ TEST_F(TransitionTest, ClosingTransitionPlays71FramesOverTheShownFrame) {
     EXPECT_EQ(last.at(500, 300)[1], shown.at(500, 300)[1]);
     EXPECT_EQ(last.at(999, 300)[1], shown.at(999, 300)[1]);  // the right column
     EXPECT_EQ(currentProgram(), static_cast<GLint>(shaderPrograms[ShaderProgram::Basic]));
+}
+
+TEST_F(TransitionTest, ClosingTransitionFreezesTheShownFrameEvenWhenTheSwapDiscardedIt) {
+    for (bool discarded : {false, true}) {
+        glUseProgram(0);
+        drawTestPicture();
+        const PixelImage shown = readScreen();
+        swapBuffers();
+        if (discarded) {
+            glClearColor(1, 0, 1, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glClearColor(0, 0, 0, 1);
+        }
+        fakeTime = 0;
+        setClock(fakeNow, fakeSleep);
+        playScreenTransition();
+        glUseProgram(0);
+        glColor4f(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawScreenCapture(CaptureSlot::Frame);
+        EXPECT_EQ(differingPixels(shown, readScreen()), 0) << discarded;
+    }
 }
 
 TEST_F(TransitionTest, FadeInRunsUpToFrame40) {

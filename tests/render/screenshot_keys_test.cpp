@@ -11,6 +11,7 @@
 #include "gl_fixture.h"
 #include "render/screenshot.h"
 #include "render_fixtures.h"
+#include "support/own_display.h"
 
 namespace fs = std::filesystem;
 
@@ -41,6 +42,7 @@ void stepUntilKey(Screenshot& shot, int key, int expected) {
 class ScreenshotKeysTest : public GlTest {};
 
 TEST_F(ScreenshotKeysTest, F5AndF12EachTakeAShotOnTheirPress) {
+    if (!onOwnDisplay("ScreenshotKeysTest.*")) return;
     openWindow(64, 32);
     if (HasFatalFailure()) return;
     ScratchFolder scratch("screenshot_keys");

@@ -110,6 +110,36 @@ TEST_F(ScreenshotTest, WritesA24BitBitmapWithPaddedRows) {
     }
 }
 
+TEST_F(ScreenshotTest, SavesTheShownFrameEvenWhenTheSwapDiscardedIt) {
+    open(201, 30);  // one padding byte a row
+    if (HasFatalFailure()) return;
+    const PixelImage shown = readScreen();
+    int number = 0;
+    for (bool discarded : {false, true}) {
+        swapBuffers();
+        if (discarded) {
+            glClearColor(1, 0, 1, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glClearColor(0, 0, 0, 1);
+        }
+        Screenshot shot;
+        const std::string name = "screenshots/000" + std::to_string(number++) + ".bmp";
+        EXPECT_EQ(takeShot(shot), "Screenshot '" + name + "' taken\n");
+        const std::string file = readFile(name);
+        ASSERT_EQ(file.size(), 54u + (3 * 201 + 1) * 30) << discarded;
+        int differing = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 201; ++x) {
+                const uint8_t* p = shown.at(x, y);
+                const size_t at = 54 + static_cast<size_t>(y) * (3 * 201 + 1) + 3 * x;
+                differing += uint8_t(file[at]) != p[2] || uint8_t(file[at + 1]) != p[1] || uint8_t(file[at + 2]) != p[0];
+            }
+        EXPECT_EQ(differing, 0) << discarded;
+        // The back buffer holds the shown frame again for the next reader.
+        EXPECT_EQ(readScreen().rgba, shown.rgba) << discarded;
+    }
+}
+
 TEST_F(ScreenshotTest, TakesTheFirstNumberNoFileHas) {
     open(64, 32);
     if (HasFatalFailure()) return;

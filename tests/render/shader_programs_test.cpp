@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,6 +77,72 @@ TEST_F(ShaderProgramsTest, BuildsEveryProgramWithOneCompilePerAttachedEntry) {
         glGetProgramiv(shaderPrograms[slot], GL_LINK_STATUS, &linked);
         EXPECT_TRUE(linked) << "slot " << slot;
         for (int other = 0; other < slot; ++other) EXPECT_NE(shaderPrograms[slot], shaderPrograms[other]);
+    }
+}
+
+std::vector<std::string> attachedSources(GLuint program) {
+    GLuint shaders[8];
+    GLsizei count = 0;
+    glGetAttachedShaders(program, 8, &count, shaders);
+    std::vector<std::string> sources;
+    for (GLsizei i = 0; i < count; ++i) {
+        GLint length = 0;
+        glGetShaderiv(shaders[i], GL_SHADER_SOURCE_LENGTH, &length);
+        std::string text(static_cast<size_t>(std::max(length, 1)), '\0');
+        glGetShaderSource(shaders[i], length, nullptr, &text[0]);
+        text.resize(std::max(length, 1) - 1);
+        sources.push_back(text);
+    }
+    std::sort(sources.begin(), sources.end());
+    return sources;
+}
+
+TEST_F(ShaderProgramsTest, EverySlotIsBuiltFromItsOwnEntries) {
+    ASSERT_TRUE(writeArchive("content/shaders.qpk", shaderSources()));
+    testing::internal::CaptureStdout();
+    initBasicShader();
+    loadShaders(nullptr);
+    testing::internal::GetCapturedStdout();
+    struct Slot {
+        const char* vertex;
+        const char* fragment;
+        bool withRandom;
+    };
+    const Slot slots[ShaderProgram::Count] = {
+        {"basic.vrt", "basic.frag", false},
+        {"color.vrt", "color.frag", false},
+        {"shadow.vrt", "shadow.frag", false},
+        {"env_light.vrt", "env_light.frag", false},
+        {"light.vrt", "spot_light.frag", false},
+        {"light.vrt", "light.frag", false},
+        {"transition1.vrt", "transition1.frag", true},
+        {"transition1.vrt", "transition2.frag", true},
+        {"transition1.vrt", "transition3.frag", true},
+        {"transition4.vrt", "transition4.frag", true},
+        {"static_transition1.vrt", "static_transition1.frag", false},
+        {"static_transition1.vrt", "static_transition2.frag", false},
+        {"transition1.vrt", "text_transition1.frag", true},
+        {"transition1.vrt", "text_transition2.frag", true},
+        {"transition1.vrt", "disruption.frag", true},
+        {"disturb.vrt", "disturb.frag", true},
+        {"hurt.vrt", "hurt.frag", false},
+        {"line.vrt", "line.frag", true},
+        {"color.vrt", "line2.frag", false},
+        {"credits.vrt", "credits.frag", false},
+        {"basic.vrt", "easteregg1.frag", true},
+        {"transition1.vrt", "easteregg2.frag", false},
+        {"basic.vrt", "blurv.frag", false},
+        {"basic.vrt", "blurh.frag", false},
+        {"basic.vrt", "speedup.frag", false},
+        {"basic.vrt", "info_transition.frag", true},
+    };
+    const std::string folder = std::string(VORNIK_SOURCE_DIR) + "/assets/shaders/";
+    for (int slot = 0; slot < ShaderProgram::Count; ++slot) {
+        std::vector<std::string> expected = {readFile(folder + slots[slot].vertex),
+                                             readFile(folder + slots[slot].fragment)};
+        if (slots[slot].withRandom) expected.push_back(readFile(folder + "random.frag"));
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(attachedSources(shaderPrograms[slot]), expected) << "slot " << slot;
     }
 }
 

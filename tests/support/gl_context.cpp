@@ -21,6 +21,7 @@
 #pragma GCC diagnostic pop
 
 #include "app/window.h"
+#include "render/shown_frame.h"
 
 static void reportGlfwError(int code, const char* text) {
     std::fprintf(stderr, "GlContext: GLFW error 0x%x: %s\n", code, text);
@@ -77,6 +78,8 @@ GlContext::GlContext(int width, int height) {
 
 GlContext::~GlContext() {
     if (!opened) return;
+    // Its frame copy goes with the context.
+    forgetShownFrame();
     glfwDestroyWindow(window);
     window = nullptr;
     // GLFW stays initialised: terminating unloads the GL driver, whose few

@@ -1,0 +1,16 @@
+#pragma once
+
+// A copy of the frame last handed to the swap. After a swap OpenGL leaves the
+// back buffer undefined, and some drivers do discard it; what reads the picture
+// left in the window after a swap (the closing transition, a screenshot, a
+// frozen frame) puts this copy back first.
+
+// Called by swapBuffers() just before the swap: copies the window's part of the
+// back buffer.
+void keepShownFrame();
+// Draws the kept frame back into the back buffer over the whole window and
+// leaves every other piece of state as it was. Nothing when no frame has been
+// kept in the current context.
+void restoreShownFrame();
+// Deletes the copy; runs with the screen textures, before the context goes.
+void forgetShownFrame();
