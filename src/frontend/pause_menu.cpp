@@ -1,0 +1,203 @@
+#include "frontend/pause_menu.h"
+
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+
+#include "app/fps_overlay.h"
+#include "app/frame_timer.h"
+#include "app/window.h"
+#include "audio/sound.h"
+#include "audio/sound_system.h"
+#include "frontend/menu_input.h"
+#include "game/match_result.h"
+#include "render/drawing.h"
+#include "render/screen_capture.h"
+#include "render/screenshot.h"
+#include "render/shader_programs.h"
+#include "render/shown_frame.h"
+#include "render/text.h"
+#include "render/texture.h"
+
+namespace {
+
+const char* const buttonLabels[4] = {"Resume game", "Restart level", "Change level", "Exit to menu"};
+const float buttonRows[4] = {225, 275, 325, 375};
+constexpr uint8_t buttonCount = 4;
+// The fade in and out of the band never takes longer than this many steps.
+constexpr uint32_t longestFade = 40;
+
+}  // namespace
+
+PauseMenu::PauseMenu()
+    : selectSound(nullptr),
+      staticSound(nullptr),
+      buttons(nullptr),
+      cursor(),
+      bandTexture(0),
+      resultCode(static_cast<uint8_t>(MatchResult::Quit)),
+      virtualWidth(static_cast<int16_t>(screenWidth * 600 / screenHeight)) {
+    // The swap that showed the game frame may have discarded the back buffer.
+    restoreShownFrame();
+    captureScreen(CaptureSlot::Frame);
+    createTexture(&bandTexture);
+    build();
+    run();
+}
+
+PauseMenu::PauseMenu(NoWindow)
+    : selectSound(nullptr),
+      staticSound(nullptr),
+      buttons(nullptr),
+      cursor(),
+      bandTexture(0),
+      resultCode(static_cast<uint8_t>(MatchResult::Quit)),
+      virtualWidth(static_cast<int16_t>(screenWidth * 600 / screenHeight)) {
+    build();
+}
+
+void PauseMenu::build() {
+    resultCode = static_cast<uint8_t>(MatchResult::Quit);
+    buttons = new ButtonList(virtualWidth);
+    const float x = static_cast<float>(static_cast<int16_t>(virtualWidth / 2));
+    for (uint8_t i = 0; i < buttonCount; ++i) buttons->add(buttonLabels[i], x, buttonRows[i], 30, TextAlign::Centre, 0);
+    float cursorX = 0, cursorY = 0;
+    buttons->buttonPosition(0, &cursorX, &cursorY);
+    cursor.jumpTo(cursorX, cursorY);
+    selectSound = new Sound("content/sound/button4.ogg", false, false);
+    staticSound = new Sound("content/sound/static1.ogg", false, false);
+    staticSound->play();
+
+    selected = 0;
+    counter = 0;
+    closing = false;
+    // The key or button that opened the menu does nothing until released.
+    navigationLatch = true;
+    activationLatch = true;
+}
+
+PauseMenu::~PauseMenu() {
+    delete buttons;
+    if (bandTexture != 0) glDeleteTextures(1, &bandTexture);
+    delete selectSound;
+    delete staticSound;
+}
+
+uint8_t PauseMenu::result() const { return resultCode; }
+
+bool PauseMenu::step() {
+    MenuInput& input = menuInput();
+    bool ends = false;
+
+    if (closing) {
+        if (counter > 0) --counter;
+        if (counter == 0) ends = true;
+    } else {
+        ++counter;
+    }
+
+    uint8_t next = selected;
+    const bool down = input.keyDown(GLFW_KEY_DOWN) || input.keyDown(GLFW_KEY_RIGHT);
+    const bool up = input.keyDown(GLFW_KEY_UP) || input.keyDown(GLFW_KEY_LEFT);
+    if (!navigationLatch && !closing) {
+        if (down) {
+            next = static_cast<uint8_t>(next + 1 >= buttonCount ? 0 : next + 1);
+            navigationLatch = true;
+        }
+        if (up) {
+            next = static_cast<uint8_t>(next == 0 ? buttonCount - 1 : next - 1);
+            navigationLatch = true;
+        }
+    } else if (!down && !up) {
+        navigationLatch = false;
+    }
+
+    const uint8_t hovered = buttons->hoveredIndex();
+    if (hovered != ButtonList::none && !closing) next = hovered;
+
+    if (next != selected) selectSound->play();
+
+    const bool enter = input.keyDown(GLFW_KEY_ENTER);
+    const bool escape = input.keyDown(GLFW_KEY_ESCAPE);
+    const bool pKey = input.keyDown('P');
+    const bool leftDown = input.mouseButtonDown(0);
+    const bool rightDown = input.mouseButtonDown(1);
+    const bool clicked = buttons->clickedIndex() != ButtonList::none;
+    if (!activationLatch && !closing && (enter || escape || clicked || pKey || rightDown)) {
+        if (escape || pKey || rightDown || next == 0) {
+            resultCode = static_cast<uint8_t>(MatchResult::Resume);
+            counter = std::min(counter, longestFade);
+            staticSound->play();
+            closing = true;
+        } else {
+            resultCode = static_cast<uint8_t>(next + 1);
+            ends = true;
+        }
+        activationLatch = true;
+    } else if (!enter && !escape && !pKey && !leftDown && !rightDown) {
+        activationLatch = false;
+    }
+
+    float targetX = 0, targetY = 0;
+    buttons->buttonPosition(next, &targetX, &targetY);
+    cursor.update(targetX, targetY);
+
+    selected = next;
+    return ends;
+}
+
+void PauseMenu::run() {
+    FrameTimer timer(60);
+    for (;;) {
+        bool ends = step();
+        if (timer.shouldDraw()) {
+            draw(counter);
+            drawFpsOverlay(timer);
+            swapBuffers();
+        } else {
+            glfwPollEvents();
+        }
+        screenshot.update();
+        // A closed window keeps the result as it stands.
+        if (!windowOpened()) ends = true;
+        updateSound();
+        timer.sync();
+        if (ends) break;
+    }
+}
+
+void PauseMenu::draw(uint32_t frame) {
+    const int16_t bandX = static_cast<int16_t>((virtualWidth - 800) / 2);
+    const float time = static_cast<float>(frame);
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    setOrtho(virtualWidth, 600);
+    glViewport(0, 0, screenWidth, screenHeight);
+    glColor4f(0, 0, 0, 1);
+    drawQuad(bandX, 150, 800, 300);
+    glColor4f(1, 1, 1, 1);
+    buttons->draw();
+    cursor.draw();
+
+    // The band just drawn becomes a texture, to be faded in over the frozen frame.
+    glViewport(0, 0, captureTextureWidth, captureTextureHeight);
+    glBindTexture(GL_TEXTURE_2D, bandTexture);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, captureTextureWidth, captureTextureHeight, 0);
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    useTransition3Program(time);
+    drawScreenCapture(CaptureSlot::Frame);
+
+    if (frame <= longestFade) {
+        useTransition1Program(time);
+    } else {
+        useProgram(shaderPrograms[ShaderProgram::Basic]);
+    }
+    const float edge = static_cast<float>(bandX) / 800.0f;
+    setOrthoBounds(-edge, -0.5f, 1 + edge, 1.5f);
+    glViewport(0, 0, screenWidth, screenHeight);
+    const float a = static_cast<float>(screenWidth) / captureTextureWidth / virtualWidth;
+    const float b = static_cast<float>(screenHeight) / captureTextureHeight / 600.0f;
+    drawTexturedQuad(bandTexture, 0, 0, 1, 1, a * bandX, a * (bandX + 800), b * 150, b * 450);
+    useProgram(shaderPrograms[ShaderProgram::Basic]);
+}
