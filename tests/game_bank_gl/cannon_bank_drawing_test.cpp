@@ -136,11 +136,23 @@ TEST_F(CannonBankDrawing, OnlyAFiniteBoardShowsTheProgressGauge) {
         }
     EXPECT_EQ(changedSurvival, 0);
     EXPECT_GT(changedStart, 1000);
-    // At tick 0 the gauge starts at 402; when the schedule has run out it has slid to 530.
+    // At tick 0 the gauge starts at 402; when the schedule has run out it has slid to 530, below
+    // the gear (510 to 560).
     EXPECT_EQ(firstRow(start, 34, 380, 420, background), 380);
     EXPECT_FALSE(near(at(start, 34, 404), background));
     EXPECT_TRUE(near(at(end, 34, 460), background));
-    EXPECT_FALSE(near(at(end, 34, 532), background));
+    EXPECT_FALSE(near(at(end, 34, 580), background));
+
+    // A finite schedule of no length shows the gauge run out instead of dividing by zero.
+    LevelLines empty = board();
+    empty.waveCount = 0;
+    Level emptyLevel(false, empty);
+    ASSERT_EQ(emptyLevel.totalTicks(), 0u);
+    bank->level = &emptyLevel;
+    const PixelImage none = panel("bank_panel_no_schedule.png");
+    bank->level = &level;
+    EXPECT_TRUE(near(at(none, 34, 460), background));
+    EXPECT_FALSE(near(at(none, 34, 580), background));
 }
 
 TEST_F(CannonBankDrawing, CannonsSinkWithTheBuildProgress) {
