@@ -235,7 +235,7 @@ def make_progress():
     def ticks(d, k):
         for i in range(9):
             y = 10 + 13.5 * i
-            d.rectangle((22 * k, y * k, 29 * k, (y + 1.6) * k), fill=255)
+            d.rectangle((24.5 * k, y * k, 29 * k, (y + 1.6) * k), fill=255)
 
     def chevrons(d, k):
         for y in (98, 110):

@@ -289,7 +289,7 @@ def page1():
     y = pg.paragraph(40, 90, 460, "Squares fall down the board. The **cannons** at the bottom aim and shoot by "
                      "themselves: you never aim. You decide how many cannons stand, how your resources "
                      "are spent and when to use your upgrades.")
-    y = pg.paragraph(40, y + 10, 460, "Every square that gets through **hurts** the board and shakes its "
+    y = pg.paragraph(40, y + 10, 460, "Every square that gets through **hurts** the board and tears up its "
                      "picture. The hurt wears off, but two leaks within two seconds lose the board.")
     y += 14
     for mode, what in (("1 player game:", "clear every wave of the map and beat its target score."),

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "app/random.h"
 #include "game/cannon_bank.h"
@@ -12,6 +13,7 @@
 #include "render/drawing.h"
 #include "render/shader_programs.h"
 #include "render/text.h"
+#include "render/texture.h"
 #include "support/gl_context.h"
 
 namespace {
@@ -136,11 +138,23 @@ TEST_F(CannonBankDrawing, OnlyAFiniteBoardShowsTheProgressGauge) {
         }
     EXPECT_EQ(changedSurvival, 0);
     EXPECT_GT(changedStart, 1000);
-    // At tick 0 the gauge starts at 402; when the schedule has run out it has slid to 530.
+    // At tick 0 the gauge starts at 402; when the schedule has run out it has slid to 530, below
+    // the gear (510 to 560).
     EXPECT_EQ(firstRow(start, 34, 380, 420, background), 380);
     EXPECT_FALSE(near(at(start, 34, 404), background));
     EXPECT_TRUE(near(at(end, 34, 460), background));
-    EXPECT_FALSE(near(at(end, 34, 532), background));
+    EXPECT_FALSE(near(at(end, 34, 580), background));
+
+    // A finite schedule of no length shows the gauge run out instead of dividing by zero.
+    LevelLines empty = board();
+    empty.waveCount = 0;
+    Level emptyLevel(false, empty);
+    ASSERT_EQ(emptyLevel.totalTicks(), 0u);
+    bank->level = &emptyLevel;
+    const PixelImage none = panel("bank_panel_no_schedule.png");
+    bank->level = &level;
+    EXPECT_TRUE(near(at(none, 34, 460), background));
+    EXPECT_FALSE(near(at(none, 34, 580), background));
 }
 
 TEST_F(CannonBankDrawing, CannonsSinkWithTheBuildProgress) {
@@ -173,6 +187,58 @@ TEST_F(CannonBankDrawing, CannonsSinkWithTheBuildProgress) {
         return n;
     };
     EXPECT_GT(changed(up), 4 * changed(down)) << "a sunk cannon shows less than a built one";
+}
+
+TEST_F(CannonBankDrawing, EveryCannonLightsOnlyOnceFullyBuilt) {
+    make(1);
+    bank->setCannonCount(2);
+    for (int i = 0; i < 103; ++i) bank->update();
+    ASSERT_EQ(bank->cannons.size(), 2u);
+    ASSERT_EQ(bank->progress, 100);
+    for (auto& c : bank->cannons) c->range = 300;
+
+    // White ground and flat normals for the light program.
+    GLuint ground = 0, normals = 0;
+    const std::vector<uint8_t> white(4 * 4 * 4, 255);
+    std::vector<uint8_t> flat;
+    for (int i = 0; i < 16; ++i) flat.insert(flat.end(), {127, 127, 255, 255});
+    glActiveTexture(GL_TEXTURE1);
+    createTexture(&normals);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, flat.data());
+    glActiveTexture(GL_TEXTURE0);
+    createTexture(&ground);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+
+    const int side = 512;
+    glViewport(0, 0, side, side);
+    auto lights = [&](const char* name) {
+        setOrthoBounds(0, 0, 384, 512);
+        glClearColor(0, 0, 0, 1);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_STENCIL_TEST);
+        glBlendFunc(GL_ONE, GL_ONE);
+        bank->drawLights();
+        glDisable(GL_STENCIL_TEST);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        PixelImage image = readPixels(0, 0, side, side);
+        writePng(testImagePath(VORNIK_BINARY_DIR, name), image);
+        return image;
+    };
+    // Board (x, y) to the red channel of the 512 x 512 picture.
+    auto red = [&](const PixelImage& image, float x, float y) {
+        return image.at(static_cast<int>(x * side / 384), side - 1 - static_cast<int>(y * side / 512))[0];
+    };
+    const PixelImage lit = lights("bank_lights.png");
+    EXPECT_GT(red(lit, 96, 420), 40);
+    EXPECT_GT(red(lit, 288, 420), 40);
+    bank->progress = 99;
+    const PixelImage dark = lights("bank_lights_rising.png");
+    EXPECT_EQ(red(dark, 96, 420), 0);
+    EXPECT_EQ(red(dark, 288, 420), 0);
+
+    glDeleteTextures(1, &ground);
+    glDeleteTextures(1, &normals);
 }
 
 }  // namespace
