@@ -13,11 +13,14 @@
 
 #include "app/clock.h"
 #include "app/window.h"
+#include "audio/sound_system.h"
 #include "game/match_result.h"
 #include "render/drawing.h"
 #include "render/screen_capture.h"
 #include "render/shader_programs.h"
 #include "render/text.h"
+#include "savedata/settings.h"
+#include "support/audio_testing.h"
 #include "support/gl_context.h"
 #include "support/menu_input_fake.h"
 
@@ -51,7 +54,13 @@ protected:
         initBasicShader();
         loadShaders(nullptr);
         loadFont();
+        // Sounds play as in the game, into an output nobody hears, at a volume
+        // given here rather than read from (or written to) a settings file.
+        soundVolumeCache = 100;
+        audio::testing::setManualOutput(true);
+        initSound();
         testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(soundReady);
         glDisable(GL_MULTISAMPLE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -65,6 +74,11 @@ protected:
         setClock(nullptr, nullptr);
         if (fontTexture) unloadFont();
         deleteScreenTextures();
+        testing::internal::CaptureStdout();
+        shutdownSound();
+        testing::internal::GetCapturedStdout();
+        audio::testing::resetSeams();
+        soundVolumeCache = 255;
         gl.reset();
     }
 
