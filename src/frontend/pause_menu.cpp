@@ -149,7 +149,9 @@ bool PauseMenu::step() {
 void PauseMenu::run() {
     FrameTimer timer(60);
     for (;;) {
+        // Read input, update
         bool ends = step();
+        // Draw
         if (timer.shouldDraw()) {
             draw(counter);
             drawFpsOverlay(timer);
@@ -157,10 +159,13 @@ void PauseMenu::run() {
         } else {
             glfwPollEvents();
         }
+        // Screenshot
         screenshot.update();
-        // A closed window keeps the result as it stands.
+        // Window: a closed one keeps the result as it stands
         if (!windowOpened()) ends = true;
+        // Sound
         updateSound();
+        // Wait
         timer.sync();
         if (ends) break;
     }
