@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libglfw3-dev libglew-dev libgl-dev
+  libglfw3-dev libglew-dev libgl-dev libx11-dev
   libopenal-dev libvorbis-dev libstb-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -93,7 +93,7 @@ TEST(BootLog, PrintsRealStepsThenInventedLinesThenTheLabel) {
     EXPECT_EQ(picture.outside, 0);
     EXPECT_EQ(picture.brokenBlocks, 0);
 
-    GameResult r = game.wait(120);
+    GameResult r = quitFromMenu(game, x, 120);
     ASSERT_TRUE(r.exited) << r.out;
     EXPECT_EQ(r.exitCode, 0);
     std::vector<std::string> out = splitLines(r.out);

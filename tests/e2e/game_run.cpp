@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -186,3 +187,18 @@ GameResult GameProcess::wait(double limitSeconds) {
 }
 
 std::string GameProcess::outSoFar() const { return readFile(outPath_); }
+
+void pressKey(const XServer& x, const std::string& key) {
+    runTool({"xdotool", "keydown", key}, {{"DISPLAY", x.display()}});
+    usleep(100000);
+    runTool({"xdotool", "keyup", key}, {{"DISPLAY", x.display()}});
+}
+
+GameResult quitFromMenu(GameProcess& game, const XServer& x, double limitSeconds) {
+    const double end = wallSeconds() + limitSeconds;
+    while (game.running() && wallSeconds() < end) {
+        pressKey(x, "Escape");
+        usleep(300000);
+    }
+    return game.wait(std::max(1.0, end - wallSeconds()));
+}

@@ -88,3 +88,10 @@ std::vector<std::string> splitLines(const std::string& text);
 double wallSeconds();
 // Runs a program (argv only) and returns its exit code, or -1.
 int runTool(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {});
+
+// Holds a key on the display for about 100 ms (longer than one 60 Hz poll).
+void pressKey(const XServer& x, const std::string& key);
+
+// The game waits in its main menu: Esc is held now and then until it has
+// quit (or limitSeconds have passed), then the result is collected.
+GameResult quitFromMenu(GameProcess& game, const XServer& x, double limitSeconds);

@@ -22,7 +22,7 @@ TEST(Startup, OpensWindowReportsContextAndIsReady) {
     ASSERT_TRUE(x.ok());
     GameDir dir;
     GameProcess game(dir, {{"DISPLAY", x.display()}, {"ALSOFT_DRIVERS", "null"}});
-    GameResult r = game.wait(120);
+    GameResult r = quitFromMenu(game, x, 120);
     ASSERT_TRUE(r.exited) << r.out << r.err;
     EXPECT_EQ(r.exitCode, 0);
 
@@ -98,7 +98,7 @@ TEST(Startup, SavedResolutionTheScreenLacksIsResetToAuto) {
         f.write(reinterpret_cast<const char*>(saved), 8);
     }
     GameProcess game(dir, {{"DISPLAY", x.display()}, {"ALSOFT_DRIVERS", "null"}});
-    GameResult r = game.wait(120);
+    GameResult r = quitFromMenu(game, x, 120);
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exitCode, 0);
     const std::string after = readFile(dir.file("content/settings.dat"));
@@ -204,7 +204,7 @@ TEST(Startup, WindowBelow512IsReported) {
         f.write(reinterpret_cast<const char*>(saved), 8);
     }
     GameProcess game(dir, {{"DISPLAY", x.display()}, {"ALSOFT_DRIVERS", "null"}});
-    GameResult r = game.wait(120);
+    GameResult r = quitFromMenu(game, x, 120);
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exitCode, 0);
     std::vector<std::string> lines = splitLines(r.out);

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "game_run.h"
+#include "window_close.h"
+
+namespace {
+
+// Waits until the game's menu is up: its first screen has been drawn.
+void waitForMenu(GameProcess& game, const XServer& x, const std::string& shot) {
+    const double patience = wallSeconds() + 60;
+    while (game.running() && wallSeconds() < patience &&
+           game.outSoFar().find("Ready for OpenGL 2.0") == std::string::npos)
+        usleep(10000);
+    usleep(5000000);  // the boot screen's last lines and the first menu frames
+    ASSERT_TRUE(x.capture(shot));
+}
+
+// Lit pixels in a band of rows, y counted from the top.
+int litPixels(const Picture& picture, int top, int bottom) {
+    int lit = 0;
+    for (int y = top; y < bottom && y < picture.height; ++y)
+        for (int xx = 0; xx < picture.width; ++xx)
+            if (picture.value(xx, y) > 300) ++lit;
+    return lit;
+}
+
+TEST(MenuE2e, ShowsNavigatesAndQuitGameEndsThroughTeardown) {
+    XServer x;
+    ASSERT_TRUE(x.ok());
+    GameDir dir;
+    GameProcess game(dir, {{"DISPLAY", x.display()}, {"ALSOFT_DRIVERS", "null"}});
+    const std::string bin = VORNIK_BINARY_DIR;
+    waitForMenu(game, x, bin + "/e2e-menu-main.ppm");
+    Picture main = readPicture(bin + "/e2e-menu-main.ppm");
+    ASSERT_TRUE(main.ok());
+    EXPECT_GT(litPixels(main, 0, main.height), 500);
+
+    // Down three times to "Settings", then Enter: the settings screen shows its values.
+    for (int i = 0; i < 3; ++i) {
+        pressKey(x, "Down");
+        usleep(400000);
+    }
+    pressKey(x, "Return");
+    usleep(1200000);
+    ASSERT_TRUE(x.capture(bin + "/e2e-menu-settings.ppm"));
+    runTool({"convert", bin + "/e2e-menu-settings.ppm", bin + "/e2e-menu-settings.png"});
+    Picture settings = readPicture(bin + "/e2e-menu-settings.ppm");
+    ASSERT_TRUE(settings.ok());
+    EXPECT_NE(settings.bytes, main.bytes);
+    EXPECT_TRUE(game.running());
+
+    // Esc back to the main screen, Up wraps to "Quit game", Enter quits.
+    pressKey(x, "Escape");
+    usleep(800000);
+    EXPECT_TRUE(game.running()) << "Esc on the settings screen only goes back";
+    pressKey(x, "Up");
+    usleep(400000);
+    pressKey(x, "Return");
+    GameResult r = game.wait(30);
+    ASSERT_TRUE(r.exited) << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.find("the match is not built yet"), std::string::npos);
+    EXPECT_EQ(r.err.find("X Error"), std::string::npos) << r.err;
+}
+
+TEST(MenuE2e, ClosingTheWindowEndsThroughTeardown) {
+    XServer x;
+    ASSERT_TRUE(x.ok());
+    GameDir dir;
+    GameProcess game(dir, {{"DISPLAY", x.display()}, {"ALSOFT_DRIVERS", "null"}});
+    waitForMenu(game, x, std::string(VORNIK_BINARY_DIR) + "/e2e-menu-close.ppm");
+    ASSERT_TRUE(game.running());
+    ASSERT_TRUE(askWindowsToClose(x.display()));
+    GameResult r = game.wait(30);
+    ASSERT_TRUE(r.exited) << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err.find("X Error"), std::string::npos) << r.err;
+}
+
+TEST(MenuE2e, AChosenGameReturnsToTheMenu) {
+    XServer x;
+    ASSERT_TRUE(x.ok());
+    GameDir dir;
+    GameProcess game(dir, {{"DISPLAY", x.display()}, {"ALSOFT_DRIVERS", "null"}});
+    waitForMenu(game, x, std::string(VORNIK_BINARY_DIR) + "/e2e-menu-choose.ppm");
+    pressKey(x, "Return");  // "1 player game"
+    usleep(1200000);
+    pressKey(x, "Return");  // map 1
+    const double patience = wallSeconds() + 20;
+    while (game.running() && wallSeconds() < patience &&
+           game.outSoFar().find("the match is not built yet") == std::string::npos)
+        usleep(50000);
+    EXPECT_NE(game.outSoFar().find("Chosen: content/maps/map1.txt"), std::string::npos) << game.outSoFar();
+    usleep(2000000);  // the closing transition, then the menu again
+    EXPECT_TRUE(game.running());
+    GameResult r = quitFromMenu(game, x, 30);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+}  // namespace
