@@ -14,7 +14,7 @@ void waitForMenu(GameProcess& game, const XServer& x, const std::string& shot) {
     while (game.running() && wallSeconds() < patience &&
            game.outSoFar().find("Ready for OpenGL 2.0") == std::string::npos)
         usleep(10000);
-    usleep(5000000);  // the boot screen's last lines and the first menu frames
+    usleep(8000000);  // the boot screen's last lines and the first menu frames
     ASSERT_TRUE(x.capture(shot));
 }
 
