@@ -190,7 +190,8 @@ std::string GameProcess::outSoFar() const { return readFile(outPath_); }
 
 void pressKey(const XServer& x, const std::string& key) {
     runTool({"xdotool", "keydown", key}, {{"DISPLAY", x.display()}});
-    usleep(100000);
+    // Held for several steps: a loaded machine can run the game's steps far apart.
+    usleep(250000);
     runTool({"xdotool", "keyup", key}, {{"DISPLAY", x.display()}});
 }
 
