@@ -19,9 +19,13 @@ Shapes are rendered four times larger and box-filtered down; transparent texels 
 colour of their nearest visible neighbour so linear filtering does not fringe.
 """
 import os
+import sys
 
 import numpy as np
 from PIL import Image, ImageDraw, ImageFont
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from image_tools import bleed  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SS = 4
@@ -43,24 +47,6 @@ def mask(size, scale, paint):
     return np.asarray(big.resize((w, h), Image.BOX), dtype=float) / 255.0
 
 
-def bleed(rgb, alpha):
-    rgb = rgb.copy()
-    known = alpha > 0.02
-    if not known.any():
-        return rgb
-    while not known.all():
-        acc = np.zeros_like(rgb)
-        cnt = np.zeros(alpha.shape)
-        for dy, dx in ((-1, 0), (1, 0), (0, -1), (0, 1)):
-            k = np.roll(known, (dy, dx), axis=(0, 1))
-            acc += np.roll(rgb, (dy, dx), axis=(0, 1)) * k[..., None]
-            cnt += k
-        grow = (~known) & (cnt > 0)
-        if not grow.any():
-            break
-        rgb[grow] = acc[grow] / cnt[grow][..., None]
-        known |= grow
-    return rgb
 
 
 def save(name, rgb, alpha):

@@ -17,9 +17,13 @@ coverage in alpha. The menu's buttons sit under the pages around y 550 to 570, s
 is drawn below y 515.
 """
 import os
+import sys
 
 import numpy as np
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from image_tools import bleed  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SS = 4
@@ -27,24 +31,6 @@ FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 FONT_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 
 
-def bleed(rgb, alpha):
-    rgb = rgb.copy()
-    known = alpha > 0.02
-    if not known.any():
-        return rgb
-    while not known.all():
-        acc = np.zeros_like(rgb)
-        cnt = np.zeros(alpha.shape)
-        for dy, dx in ((-1, 0), (1, 0), (0, -1), (0, 1)):
-            k = np.roll(known, (dy, dx), axis=(0, 1))
-            acc += np.roll(rgb, (dy, dx), axis=(0, 1)) * k[..., None]
-            cnt += k
-        grow = (~known) & (cnt > 0)
-        if not grow.any():
-            break
-        rgb[grow] = acc[grow] / cnt[grow][..., None]
-        known |= grow
-    return rgb
 
 
 def save(name, rgb, alpha, spread=True):
