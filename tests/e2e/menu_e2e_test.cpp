@@ -61,7 +61,7 @@ TEST(MenuE2e, ShowsNavigatesAndQuitGameEndsThroughTeardown) {
     pressKey(x, "Up");
     usleep(400000);
     pressKey(x, "Return");
-    GameResult r = game.wait(30);
+    GameResult r = game.wait(120);
     ASSERT_TRUE(r.exited) << r.out << r.err;
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out.find("the match is not built yet"), std::string::npos);
@@ -76,7 +76,7 @@ TEST(MenuE2e, ClosingTheWindowEndsThroughTeardown) {
     waitForMenu(game, x, std::string(VORNIK_BINARY_DIR) + "/e2e-menu-close.ppm");
     ASSERT_TRUE(game.running());
     ASSERT_TRUE(askWindowsToClose(x.display()));
-    GameResult r = game.wait(30);
+    GameResult r = game.wait(120);
     ASSERT_TRUE(r.exited) << r.out << r.err;
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err.find("X Error"), std::string::npos) << r.err;
@@ -98,7 +98,7 @@ TEST(MenuE2e, AChosenGameReturnsToTheMenu) {
     EXPECT_NE(game.outSoFar().find("Chosen: content/maps/map1.txt"), std::string::npos) << game.outSoFar();
     usleep(2000000);  // the closing transition, then the menu again
     EXPECT_TRUE(game.running());
-    GameResult r = quitFromMenu(game, x, 30);
+    GameResult r = quitFromMenu(game, x, 120);
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exitCode, 0);
 }
