@@ -13,6 +13,7 @@
 #include "render/drawing.h"
 #include "render/shader_programs.h"
 #include "render/text.h"
+#include "support/game_content.h"
 #include "support/gl_context.h"
 #include "support/menu_input_fake.h"
 
@@ -24,11 +25,7 @@ protected:
     void SetUp() override {
         gl = std::make_unique<GlContext>(800, 600);
         if (!gl->ok()) GTEST_FAIL() << "no OpenGL window (is a display set?)";
-        ASSERT_EQ(chdir(VORNIK_GAME_DIR), 0);  // shaders and font come from the staged content
-        testing::internal::CaptureStdout();
-        initBasicShader();
-        loadShaders(nullptr);
-        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(enterGameAndBuildShaders(false));
         ASSERT_NE(shaderPrograms[ShaderProgram::Color], 0u);
         glDisable(GL_MULTISAMPLE);  // edges fall on pixel centres
         glEnable(GL_BLEND);

@@ -5,14 +5,11 @@
 #include "render/drawing.h"
 #include "render/shader_programs.h"
 #include "render/text.h"
+#include "support/game_content.h"
 
 void EffectsGl::SetUp() {
     if (!gl.ok()) GTEST_SKIP() << "no display";
-    ASSERT_EQ(chdir(VORNIK_GAME_DIR), 0);  // images and shaders come from the staged archives
-    testing::internal::CaptureStdout();
-    initBasicShader();
-    loadShaders(nullptr);
-    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(enterGameAndBuildShaders(false));
     ASSERT_NE(shaderPrograms[ShaderProgram::TextTransition2], 0u);
     loadFont();
     glViewport(0, 0, 800, 600);

@@ -10,6 +10,7 @@
 #include "render/drawing.h"
 #include "render/shader_programs.h"
 #include "render/texture.h"
+#include "support/game_content.h"
 #include "support/gl_context.h"
 
 namespace {
@@ -23,11 +24,7 @@ protected:
 
     void SetUp() override {
         if (!gl.ok()) GTEST_SKIP() << "no display";
-        ASSERT_EQ(chdir(VORNIK_GAME_DIR), 0);  // the shaders come from content/shaders.qpk
-        testing::internal::CaptureStdout();
-        initBasicShader();
-        loadShaders(nullptr);
-        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(enterGameAndBuildShaders(false));
         ASSERT_NE(shaderPrograms[ShaderProgram::Light], 0u);
 
         // White ground on unit 0, a flat normal map on unit 1.

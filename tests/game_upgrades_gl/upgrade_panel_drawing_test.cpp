@@ -11,6 +11,7 @@
 #include "render/drawing.h"
 #include "render/shader_programs.h"
 #include "render/text.h"
+#include "support/game_content.h"
 #include "support/gl_context.h"
 
 namespace {
@@ -29,12 +30,7 @@ protected:
 
     void SetUp() override {
         if (!gl.ok()) GTEST_SKIP() << "no display";
-        ASSERT_EQ(chdir(VORNIK_GAME_DIR), 0);  // images and shaders come from the staged archives
-        testing::internal::CaptureStdout();
-        initBasicShader();
-        loadShaders(nullptr);
-        loadFont();
-        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(enterGameAndBuildShaders(true));
         seedRandom(77);
         glViewport(0, 0, width, height);
         setOrtho(width, height);

@@ -15,6 +15,7 @@
 #include "render/shader_programs.h"
 #include "render/text.h"
 #include "render/texture.h"
+#include "support/game_content.h"
 #include "support/gl_context.h"
 
 // The menu's title letters and how-to-play pages and the board HUD's overlay, firepower
@@ -35,12 +36,7 @@ protected:
 
     void SetUp() override {
         if (!gl.ok()) GTEST_SKIP() << "no display";
-        ASSERT_EQ(chdir(VORNIK_GAME_DIR), 0);  // the images come from the staged archive
-        testing::internal::CaptureStdout();
-        initBasicShader();
-        loadShaders(nullptr);
-        loadFont();
-        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(enterGameAndBuildShaders(true));
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
