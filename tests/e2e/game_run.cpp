@@ -1,4 +1,5 @@
 #include "game_run.h"
+#include "window_close.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -197,9 +198,13 @@ void pressKey(const XServer& x, const std::string& key) {
 
 GameResult quitFromMenu(GameProcess& game, const XServer& x, double limitSeconds) {
     const double end = wallSeconds() + limitSeconds;
+    const double closeAfter = wallSeconds() + 10;
     while (game.running() && wallSeconds() < end) {
         pressKey(x, "Escape");
         usleep(300000);
+        // A fullscreen window gets no focus without a window manager, so its
+        // keys never arrive; it is asked to close instead, as a window manager would.
+        if (wallSeconds() > closeAfter) askWindowsToClose(x.display());
     }
     return game.wait(std::max(1.0, end - wallSeconds()));
 }
