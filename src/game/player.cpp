@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "app/math_functions.h"
-#include "app/random.h"
+#include "core/math_functions.h"
+#include "core/random.h"
 #include "app/window.h"
 #include "audio/sound.h"
 #include "game/cannon_bank.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/clock.h"
+#include "core/clock.h"
 #include "audio/sound.h"
 #include "audio/sound_system.h"
 #include "board_fixture.h"
