@@ -98,6 +98,8 @@ bool BoardRun::step() {
     for (int i = 0; i < setup.players; ++i) {
         hands.hold(*boards[i], setup.strategies[i](*boards[i]));
         boards[i]->update();
+        // Splats only paint, and only a drawn board lets them go.
+        boards[i]->splats.clear();
         note(i);
     }
     if (setup.players == 2) {
