@@ -1,10 +1,10 @@
 #include "savedata/map_lines.h"
 
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <limits>
 
+#include "savedata/input_file.h"
 #include "savedata/map_reader.h"
 
 namespace {
@@ -25,18 +25,18 @@ void checkFinite(const char* mapPath, int line, float& field, float fallback, bo
 }  // namespace
 
 LevelLines readLevelLines(const char* mapPath) {
-    std::ifstream file(mapPath, std::ios::in | std::ios::binary);
-    if (!file.is_open()) std::cout << "Couldn't load map '" << mapPath << "'!" << std::endl;
+    InputFile file(mapPath);
+    if (!file.isOpen()) std::cout << "Couldn't load map '" << mapPath << "'!" << std::endl;
     return readLevelLines(file, mapPath);
 }
 
 CannonLines readCannonLines(const char* mapPath) {
-    std::ifstream file(mapPath, std::ios::in | std::ios::binary);
+    InputFile file(mapPath);
     return readCannonLines(file, mapPath);
 }
 
 PlayerLines readPlayerLines(const char* mapPath) {
-    std::ifstream file(mapPath, std::ios::in | std::ios::binary);
+    InputFile file(mapPath);
     return readPlayerLines(file, mapPath);
 }
 

@@ -15,7 +15,7 @@
 // failed. Beyond a small look-ahead window nothing is read or kept.
 //
 // Usage, for a reader that wants lines 2 and 3:
-//     std::ifstream file(path, std::ios::in | std::ios::binary);
+//     InputFile file(path);
 //     MapReader reader(file);
 //     reader.skip();                 // line 1
 //     reader.readU16(speedUpTicks);  // line 2

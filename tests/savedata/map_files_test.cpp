@@ -121,12 +121,12 @@ TEST(MapFilesTest, EmptyFileOpensWithoutMessage) {
 TEST(MapFilesTest, OpenMapFileLeavesTheStreamAtLineOne) {
     TempGameDir dir;
     writeMap(20, joinMapLines(sampleMapLines()));
-    std::ifstream file;
+    InputFile file;
     ASSERT_TRUE(openMapFile(file, 20));
     std::string first;
     std::getline(file, first);
     EXPECT_EQ(first, "Sample Dunes");
-    std::ifstream missing;
+    InputFile missing;
     CaptureStdout();
     EXPECT_FALSE(openMapFile(missing, 19));
     EXPECT_EQ(GetCapturedStdout(), "Couldn't load map 'content/maps/map19.txt'!\n");
