@@ -1,6 +1,7 @@
 #include "platform/audio_layer.h"
 
 #include <AL/alext.h>
+#include <ogg/ogg.h>
 
 #include <cerrno>
 #include <cmath>
@@ -89,61 +90,40 @@ long tellFile(void* file) { return static_cast<long>(ftello(static_cast<FILE*>(f
 
 const ov_callbacks fileCallbacks = {readFile, seekFile, closeFile, tellFile};
 
-uint32_t oggCrc(const unsigned char* data, size_t size) {
-    static uint32_t table[256];
-    static bool made = false;
-    if (!made) {
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t r = i << 24;
-            for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
-            table[i] = r;
-        }
-        made = true;
-    }
-    uint32_t crc = 0;
-    for (size_t i = 0; i < size; ++i) {
-        // The checksum field itself counts as zero.
-        unsigned char byte = (i >= 22 && i < 26) ? 0 : data[i];
-        crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xFF];
-    }
-    return crc;
-}
-
 // Whether the file's last whole page ends the stream. A file cut short
 // would otherwise open and play only a part of itself.
 bool endsWithFinalPage(const char* path) {
     FILE* file = std::fopen(path, "rb");
     if (!file) return false;
-    // A page is at most 65307 bytes, so two of them hold the last whole one.
+    // A page is at most 65307 bytes, so two of them hold the last whole one,
+    // and a false page start ahead of the first real one never claims more
+    // bytes than follow it.
     const off_t tailSize = 2 * 65536;
     off_t size = (fseeko(file, 0, SEEK_END) == 0) ? ftello(file) : -1;
     off_t start = size > tailSize ? size - tailSize : 0;
-    std::vector<unsigned char> tail(size > 0 ? static_cast<size_t>(size - start) : 0);
-    bool read = size > 0 && fseeko(file, start, SEEK_SET) == 0 &&
-                std::fread(tail.data(), 1, tail.size(), file) == tail.size();
+    const size_t length = size > 0 ? static_cast<size_t>(size - start) : 0;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* tail = length > 0 ? ogg_sync_buffer(&sync, static_cast<long>(length)) : nullptr;
+    bool read = tail && fseeko(file, start, SEEK_SET) == 0 &&
+                std::fread(tail, 1, length, file) == length;
     std::fclose(file);
-    if (!read) return false;
 
-    const unsigned char* t = tail.data();
-    const size_t n = tail.size();
     bool found = false, lastEnds = false;
-    for (size_t i = 0; i + 27 <= n;) {
-        if (std::memcmp(t + i, "OggS", 4) != 0 || t[i + 4] != 0 || i + 27 + t[i + 26] > n) {
-            ++i;
-            continue;
+    if (read) {
+        ogg_sync_wrote(&sync, static_cast<long>(length));
+        // The pages are walked as the decoder walks them: a page start whose
+        // page runs past the end hides whatever follows from both.
+        ogg_page page;
+        long r;
+        while ((r = ogg_sync_pageseek(&sync, &page)) != 0) {
+            // The decoder takes no page of another version.
+            if (r < 0 || ogg_page_version(&page) != 0) continue;
+            found = true;
+            lastEnds = ogg_page_eos(&page) != 0;
         }
-        size_t length = 27 + t[i + 26];
-        for (size_t k = 0; k < t[i + 26]; ++k) length += t[i + 27 + k];
-        uint32_t stored = uint32_t(t[i + 22]) | uint32_t(t[i + 23]) << 8 | uint32_t(t[i + 24]) << 16 |
-                          uint32_t(t[i + 25]) << 24;
-        if (i + length > n || oggCrc(t + i, length) != stored) {
-            ++i;
-            continue;
-        }
-        found = true;
-        lastEnds = (t[i + 5] & 0x04) != 0;
-        i += length;
     }
+    ogg_sync_clear(&sync);
     return found && lastEnds;
 }
 
