@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/window.h"
+#include "core/resolution.h"
 #include "savedata/input_file.h"
 
 // The five user settings live in content/settings.dat (8 bytes, big-endian
