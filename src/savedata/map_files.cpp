@@ -43,11 +43,14 @@ void readMapTitle(char* title, uint8_t mapNumber, bool numbered) {
 // Reads line `line` as an unsigned 32-bit value; 0 when it cannot be read.
 static uint32_t readMapLine(uint8_t mapNumber, int line) {
     uint32_t value = 0;
+    char path[32];
+    formatMapPath(path, mapNumber);
     InputFile file;
     if (openMapFile(file, mapNumber)) {
         MapReader reader(file);
         reader.skip(line - 1);
         reader.readU32(value);
+        reader.reportProblem(path);
         file.close();
     }
     return value;

@@ -61,6 +61,7 @@ LevelLines readLevelLines(std::istream& file, const char* mapPath) {
     reader.skip();
     bool allRead = reader.readBool(lines.rivalMode);
     lines.usedFallback = !allRead;
+    reader.reportProblem(mapPath);
 
     const float* fallbackFloats[] = {&fallback.baseHp,      &fallback.hpInc,
                                      &fallback.baseSpeed,   &fallback.speedInc,
@@ -108,6 +109,7 @@ CannonLines readCannonLines(std::istream& file, const char* mapPath) {
     reader.skip();
     bool allRead = reader.readF32(lines.range);
     lines.usedFallback = !allRead;
+    reader.reportProblem(mapPath);
 
     checkFinite(mapPath, 15, lines.damage, fallback.damage, lines.usedFallback);
     checkFinite(mapPath, 16, lines.reloadTime, fallback.reloadTime, lines.usedFallback);
@@ -137,6 +139,7 @@ PlayerLines readPlayerLines(std::istream& file, const char* mapPath) {
     reader.skip();
     bool allRead = reader.readU32(lines.targetScore);
     lines.usedFallback = !allRead;
+    reader.reportProblem(mapPath);
 
     for (int i = 0; i < 9; ++i) {
         checkFinite(mapPath, 18 + i, *floats[i], *fallbackFloats[i], lines.usedFallback);
