@@ -9,6 +9,8 @@ if [ -z "$targets" ]; then
   echo "no fuzz targets"
   exit 0
 fi
+# Ours come last so that they win over whatever the caller set.
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}halt_on_error=1:print_stacktrace=1"
 passed=0; failed=0
 for t in $targets; do
   name=$(basename "$t"); name=${name#fuzz_}
