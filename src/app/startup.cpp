@@ -1,26 +1,28 @@
 #include "app/startup.h"
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
 
-#include "core/clock.h"
-#include "app/fps_overlay.h"
-#include "core/random.h"
-#include "app/window.h"
+#include "app/display_change.h"
 #include "audio/sound.h"
 #include "audio/sound_system.h"
+#include "core/clock.h"
+#include "core/random.h"
 #include "frontend/boot_screen.h"
-#include "platform/url_opener.h"
 #include "game/control_button.h"
+#include "platform/url_opener.h"
+#include "platform/window.h"
 #include "render/drawing.h"
+#include "render/fps_overlay.h"
 #include "render/sand.h"
 #include "render/screen_capture.h"
 #include "render/shader_programs.h"
+#include "render/shown_frame.h"
 #include "render/text.h"
+#include "savedata/fps_switch.h"
 #include "savedata/settings.h"
 
 namespace {
@@ -50,20 +52,22 @@ namespace {
         glVertex2f(i / 100.0f, 1.0f);
         glVertex2f((i + 1) / 100.0f, 1.0f);
         glEnd();
-        swapBuffers();
+        presentFrame();
         clockSleep(0.1);
     }
     glEnable(GL_TEXTURE_2D);
     drawText("Goodbye", 0.5f, 0.6f, 0.05f, TextAlign::Centre);
-    swapBuffers();
+    presentFrame();
     clockSleep(1.0);
 
     unloadFont();
-    glfwTerminate();
+    terminateWindowLibrary();
     std::exit(0);
 }
 
 }  // namespace
+
+void loadShowFps() { showFps = isFpsCounterEnabled(); }
 
 bool savedResolutionUnavailable(int savedWidth, int savedHeight) {
     if (savedWidth == 0) return false;
@@ -75,13 +79,14 @@ bool savedResolutionUnavailable(int savedWidth, int savedHeight) {
 
 void startUp() {
     seedRandom(static_cast<uint32_t>(std::time(nullptr)));
-    if (!glfwInit()) throw "Couldn't initialize GLFW!";
+    if (!initWindowLibrary()) throw "Couldn't initialize GLFW!";
 
     readDisplayModes();
     Resolution saved = getResolution();
     if (savedResolutionUnavailable(saved.width, saved.height)) setResolution(0, 0);
 
-    openWindow(false);
+    installWindowRebuild();
+    openWindow(false, getResolution(), isFullscreen());
 
     initSound();
     // The static noise plays while the rest loads.
@@ -131,6 +136,6 @@ void shutdownApp() {
     freeSandTextures();
     deleteScreenTextures();
     // The shader programs go with the context.
-    glfwTerminate();
+    terminateWindowLibrary();
     reapUrlOpeners();
 }

@@ -6,9 +6,10 @@
 
 #include "core/frame_timer.h"
 #include "core/math_functions.h"
-#include "app/window.h"
 #include "frontend/boot_lines.h"
+#include "platform/window.h"
 #include "render/drawing.h"
+#include "render/shown_frame.h"
 #include "render/text.h"
 #include "render/texture.h"
 
@@ -97,7 +98,7 @@ void BootScreen::render() {
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, screenHeight - 256, 256, 256, 0);
     glViewport(0, screenHeight - 512, 512, 512);
     drawTexture(texture, 0, 0, 256, 256);
-    swapBuffers();
+    presentFrame();
 }
 
 void BootScreen::typeLine(FrameTimer& timer) {

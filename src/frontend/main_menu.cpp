@@ -1,22 +1,22 @@
 #include "frontend/main_menu.h"
 
-#include <GLFW/glfw3.h>
 
 #include <cstdio>
 
-#include "app/fps_overlay.h"
-#include "core/frame_timer.h"
-#include "core/math_functions.h"
-#include "app/window.h"
 #include "audio/sound.h"
 #include "audio/sound_system.h"
+#include "core/frame_timer.h"
+#include "core/math_functions.h"
 #include "frontend/button_list.h"
-#include "frontend/menu_input.h"
+#include "platform/input.h"
 #include "platform/url_opener.h"
+#include "platform/window.h"
 #include "render/drawing.h"
+#include "render/fps_overlay.h"
 #include "render/screen_capture.h"
 #include "render/screenshot.h"
 #include "render/shader_programs.h"
+#include "render/shown_frame.h"
 #include "render/texture.h"
 #include "savedata/settings.h"
 
@@ -94,20 +94,20 @@ void MainMenu::deleteTextures() {
 
 void MainMenu::applyDisplayChange() {
     deleteTextures();
-    reopenWindow();
+    reopenWindow(getResolution(), isFullscreen());
     computeLayout();
     loadTextures();
 }
 
 bool MainMenu::step(FrameTimer& timer) {
-    MenuInput& input = menuInput();
+    InputSource& input = inputSource();
     ++screenFrame;
     if (pageFade > 0) --pageFade;
     uint8_t previous = selected;
     int count = buttons->count();
 
-    bool down = input.keyDown(GLFW_KEY_DOWN) || input.keyDown(GLFW_KEY_RIGHT);
-    bool up = input.keyDown(GLFW_KEY_UP) || input.keyDown(GLFW_KEY_LEFT);
+    bool down = input.keyDown(Key::Down) || input.keyDown(Key::Right);
+    bool up = input.keyDown(Key::Up) || input.keyDown(Key::Left);
     if (!navigationLatch) {
         if (down) {
             ++selected;
@@ -133,14 +133,14 @@ bool MainMenu::step(FrameTimer& timer) {
     }
 
     bool ended = false;
-    bool enter = input.keyDown(GLFW_KEY_ENTER);
-    bool escape = input.keyDown(GLFW_KEY_ESCAPE);
+    bool enter = input.keyDown(Key::Enter);
+    bool escape = input.keyDown(Key::Escape);
     bool clicked = buttons->clickedIndex() != ButtonList::none;
     if ((!activationLatch && enter) || escape || clicked) {
         ended = activate(escape, timer);
         if (!ended) staticSound->play();
         activationLatch = true;
-    } else if (activationLatch && !enter && !escape && !input.mouseButtonDown(GLFW_MOUSE_BUTTON_LEFT)) {
+    } else if (activationLatch && !enter && !escape && !input.mouseButtonDown(MouseButton::Left)) {
         activationLatch = false;
     }
 
@@ -167,9 +167,9 @@ void MainMenu::run() {
         if (timer.shouldDraw()) {
             render();
             drawFpsOverlay(timer);
-            swapBuffers();
+            presentFrame();
         } else {
-            glfwPollEvents();
+            pollEvents();
         }
         screenshot.update();
         if (!windowOpened()) {

@@ -1,7 +1,7 @@
 #include "render/screen_capture.h"
 
 #include "core/frame_timer.h"
-#include "app/window.h"
+#include "platform/window.h"
 #include "render/drawing.h"
 #include "render/shader_programs.h"
 #include "render/shown_frame.h"
@@ -78,7 +78,7 @@ void playScreenTransition() {
         useTransition2Program(static_cast<float>(frame));
         drawScreenCapture(CaptureSlot::Frame);
         // Show
-        swapBuffers();
+        presentFrame();
         useProgram(shaderPrograms[ShaderProgram::Basic]);
         // Wait
         timer.sync();
