@@ -9,7 +9,7 @@
 #include "app/display_change.h"
 #include "audio/sound.h"
 #include "audio/sound_system.h"
-#include "core/clock.h"
+#include "core/frame_timer.h"
 #include "core/random.h"
 #include "frontend/boot_screen.h"
 #include "game/control_button.h"
@@ -17,10 +17,10 @@
 #include "platform/window.h"
 #include "render/drawing.h"
 #include "render/fps_overlay.h"
+#include "render/loop_tail.h"
 #include "render/sand.h"
 #include "render/screen_capture.h"
 #include "render/shader_programs.h"
-#include "render/shown_frame.h"
 #include "render/text.h"
 #include "savedata/fps_switch.h"
 #include "savedata/settings.h"
@@ -43,6 +43,8 @@ namespace {
 
     // The bar fills along the bottom edge in ten seconds, each strip more
     // opaque than the last. Nothing is cleared.
+    // Each wait is a fresh timer's single tick: 0.1 s, then one second.
+    const LoopTail tail = LoopTail::showAndWait();
     glDisable(GL_TEXTURE_2D);
     for (int i = 0; i < 100; ++i) {
         glColor4f(1, 1, 1, i / 99.0f);
@@ -52,13 +54,13 @@ namespace {
         glVertex2f(i / 100.0f, 1.0f);
         glVertex2f((i + 1) / 100.0f, 1.0f);
         glEnd();
-        presentFrame();
-        clockSleep(0.1);
+        FrameTimer strip(10);
+        tail.end(strip, true);
     }
     glEnable(GL_TEXTURE_2D);
     drawText("Goodbye", 0.5f, 0.6f, 0.05f, TextAlign::Centre);
-    presentFrame();
-    clockSleep(1.0);
+    FrameTimer goodbye(1);
+    tail.end(goodbye, true);
 
     unloadFont();
     terminateWindowLibrary();

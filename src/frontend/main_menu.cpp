@@ -12,11 +12,9 @@
 #include "platform/url_opener.h"
 #include "platform/window.h"
 #include "render/drawing.h"
-#include "render/fps_overlay.h"
+#include "render/loop_tail.h"
 #include "render/screen_capture.h"
-#include "render/screenshot.h"
 #include "render/shader_programs.h"
-#include "render/shown_frame.h"
 #include "render/texture.h"
 #include "savedata/settings.h"
 
@@ -162,22 +160,18 @@ void MainMenu::run() {
     startGame = 1;
     navigationLatch = true;
     activationLatch = true;
+    const LoopTail tail = LoopTail::interactive(updateSound);
     for (;;) {
+        // Read input, update
         bool ended = step(timer);
-        if (timer.shouldDraw()) {
-            render();
-            drawFpsOverlay(timer);
-            presentFrame();
-        } else {
-            pollEvents();
-        }
-        screenshot.update();
-        if (!windowOpened()) {
+        // Draw
+        const bool drawn = timer.shouldDraw();
+        if (drawn) render();
+        // Show, screenshot, window, sound, wait: a closed window chooses no game
+        if (tail.end(timer, drawn)) {
             startGame = 0;
             ended = true;
         }
-        updateSound();
-        timer.sync();
         if (ended) break;
     }
 }

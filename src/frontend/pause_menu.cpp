@@ -10,9 +10,8 @@
 #include "platform/input.h"
 #include "platform/window.h"
 #include "render/drawing.h"
-#include "render/fps_overlay.h"
+#include "render/loop_tail.h"
 #include "render/screen_capture.h"
-#include "render/screenshot.h"
 #include "render/shader_programs.h"
 #include "render/shown_frame.h"
 #include "render/text.h"
@@ -147,25 +146,15 @@ bool PauseMenu::step() {
 
 void PauseMenu::run() {
     FrameTimer timer(60);
+    const LoopTail tail = LoopTail::interactive(updateSound);
     for (;;) {
         // Read input, update
         bool ends = step();
         // Draw
-        if (timer.shouldDraw()) {
-            draw(counter);
-            drawFpsOverlay(timer);
-            presentFrame();
-        } else {
-            pollEvents();
-        }
-        // Screenshot
-        screenshot.update();
-        // Window: a closed one keeps the result as it stands
-        if (!windowOpened()) ends = true;
-        // Sound
-        updateSound();
-        // Wait
-        timer.sync();
+        const bool drawn = timer.shouldDraw();
+        if (drawn) draw(counter);
+        // Show, screenshot, window, sound, wait: a closed window keeps the result as it stands
+        if (tail.end(timer, drawn)) ends = true;
         if (ends) break;
     }
 }
