@@ -7,55 +7,38 @@
 #include "game/control_button.h"
 #include "game/level.h"
 
-namespace {
+ControlHands::ControlHands() { setInputSource(this); }
 
-// What the buttons of the board being stepped find; one board is polled at a time.
-struct Hands {
-    int32_t keys[8];
-    size_t keyCount = 0;
-    bool left = false;
-    int x = -1;
-    int y = -1;
-};
-Hands hands;
-
-bool handKeyDown(int32_t key) {
-    for (size_t i = 0; i < hands.keyCount; ++i)
-        if (hands.keys[i] == key) return true;
-    return false;
-}
-bool handLeftDown() { return hands.left; }
-void handCursor(int* x, int* y) {
-    *x = hands.x;
-    *y = hands.y;
-}
-const ButtonInput handInput = {handKeyDown, handLeftDown, handCursor};
-
-}  // namespace
-
-ControlHands::ControlHands() {
-    hands = Hands();
-    setButtonInput(&handInput);
-}
-
-ControlHands::~ControlHands() {
-    setButtonInput(nullptr);
-    hands = Hands();
-}
+ControlHands::~ControlHands() { setInputSource(nullptr); }
 
 void ControlHands::hold(const Player& board, const HeldControls& controls) {
-    hands = Hands();
+    keyCount = 0;
+    left = false;
+    cursorX = cursorY = -1;
     for (int i = 0; i < 8; ++i) {
         const ControlButton* button = board.controls[i].get();
         if (!controls.held[i] || !button) continue;
         if (button->key != 0) {
-            hands.keys[hands.keyCount++] = button->key;
-        } else if (button->mouse && !hands.left) {
-            hands.left = true;
-            hands.x = button->hitX + button->hitW / 2;
-            hands.y = button->hitY + button->hitH / 2;
+            keys[keyCount++] = button->key;
+        } else if (button->mouse && !left) {
+            left = true;
+            cursorX = button->hitX + button->hitW / 2;
+            cursorY = button->hitY + button->hitH / 2;
         }
     }
+}
+
+bool ControlHands::keyDown(int32_t key) {
+    for (size_t i = 0; i < keyCount; ++i)
+        if (keys[i] == key) return true;
+    return false;
+}
+
+bool ControlHands::mouseButtonDown(int32_t button) { return button == MouseButton::Left && left; }
+
+void ControlHands::mousePosition(int* x, int* y) {
+    *x = cursorX;
+    *y = cursorY;
 }
 
 BoardStrategy fixedStrategy(const FixedPlan& plan) {
