@@ -7,7 +7,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "app/math_functions.h"
+#include "core/math_functions.h"
 #include "frontend/button_list.h"
 #include "frontend/main_menu.h"
 #include "render/drawing.h"

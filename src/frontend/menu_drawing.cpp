@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/math_functions.h"
+#include "core/math_functions.h"
 #include "frontend/button_list.h"
 #include "frontend/main_menu.h"
 #include "render/drawing.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_timer.h"
+#include "core/frame_timer.h"
 #include "frontend/main_menu.h"
 #include "support/gl_context.h"
 #include "support/menu_input_fake.h"
