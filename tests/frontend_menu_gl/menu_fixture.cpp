@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frontend/button_list.h"
+#include "render/screen_capture.h"
 #include "render/text.h"
 #include "savedata/settings.h"
 #include "support/game_content.h"
@@ -26,6 +27,9 @@ void MenuTest::openWindow(int width, int height, GameMode mode) {
 void MenuTest::closeWindow() {
     menu.reset();
     game.reset();
+    // The capture slots outlive a context unless emptied: their names would
+    // then alias the next context's textures.
+    if (gl && gl->ok()) deleteScreenTextures();
     if (gl && fontTexture) unloadFont();
     gl.reset();
 }
