@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/window.h"
 #include "frontend/button_list.h"
 #include "frontend/main_menu.h"
 #include "menu_fixture.h"
+#include "platform/window.h"
 #include "render/shown_frame.h"
 #include "savedata/settings.h"
 #include "support/gl_context.h"
@@ -333,13 +333,13 @@ TEST_F(MainMenuTest, DeletedTexturesAreNotDeletedAgainByTheDestructor) {
 }
 
 // Closes the window after a number of steps, as a player would.
-class ClosingInput : public FakeMenuInput {
+class ClosingInput : public FakeInput {
 public:
     explicit ClosingInput(int steps) : stepsLeft(steps) {}
-    bool keyDown(int key) override {
+    bool keyDown(int32_t key) override {
         // The menu reads the Down key first in every step.
         if (key == GLFW_KEY_DOWN && --stepsLeft == 0) glfwSetWindowShouldClose(window, GLFW_TRUE);
-        return FakeMenuInput::keyDown(key);
+        return FakeInput::keyDown(key);
     }
     int stepsLeft;
 };

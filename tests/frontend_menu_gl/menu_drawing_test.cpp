@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window.h"
+#include "platform/window.h"
 #include "frontend/main_menu.h"
 #include "menu_fixture.h"
 #include "render/texture.h"

@@ -12,7 +12,7 @@
 #include "core/frame_timer.h"
 #include "frontend/main_menu.h"
 #include "support/gl_context.h"
-#include "support/menu_input_fake.h"
+#include "support/fake_input.h"
 #include "support/savedata_files.h"
 
 // The menu with its first screen built, stepped by hand.
@@ -61,7 +61,7 @@ protected:
 
     std::unique_ptr<GlContext> gl;
     std::unique_ptr<TempGameDir> game;
-    FakeMenuInput input;
+    FakeInput input;
     std::unique_ptr<SteppedMenu> menu;
     std::unique_ptr<FrameTimer> timer;
 };
