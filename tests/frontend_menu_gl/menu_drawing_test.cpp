@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/window.h"
 #include "frontend/main_menu.h"
 #include "menu_fixture.h"
+#include "render/shown_frame.h"
 #include "render/texture.h"
 #include "support/gl_context.h"
 
@@ -137,7 +137,7 @@ TEST_F(MenuDrawingTest, ANewScreenFadesInOverTheOneLeftDuringItsFirst40Frames) {
     const Box titleBox{228, 10, 573, 90};     // only the main screen draws here
     const Box valuesBox{550, 195, 720, 325};  // only the settings screen draws here
     const PixelImage mainScreen = renderAt(*menu, 300);
-    swapBuffers();  // shown, as the loop would
+    presentFrame();  // shown, as the loop would
     glClear(GL_COLOR_BUFFER_BIT);  // by a driver that discards the back buffer on a swap
     menu->showSettings();
     const PixelImage first = renderAt(*menu, 1);
