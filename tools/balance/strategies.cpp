@@ -29,46 +29,55 @@ public:
         const BoardLook look = lookAt(board);
         const CannonBank& bank = *board.cannons;
         HeldControls out;
+        if (!started) {
+            // A long "Speed up!" banner warns of a rush: meet it with every cannon.
+            started = true;
+            wanted = board.speedUpSteps >= 500 ? 3 : 2;
+        }
 
-        // How deep the squares came lately: the pressure the present count is under. A quiet
-        // stretch forgets it within a few hundred steps.
-        strain = std::max(strain * 0.998f, look.lowestY);
-        quietSteps = look.enemies == 0 ? quietSteps + 1 : 0;
+        // The squares waiting inside the cannons' reach, smoothed over a few hundred steps:
+        // how far the cannons fall behind.
+        load += (float(look.inReach) - load) * 0.003f;
+        sinceChange += 1;
 
-        const bool danger = look.hurt > 0 || look.lowestY > 380 || look.lowEnemies >= 4;
-        if (danger && look.stock > 0) pressUse(board, out);
-
-        // A new count leaves the board without fire for up to 200 steps: change only when it is
-        // empty, which the pauses between waves give.
-        const bool calm = quietSteps >= 20 && look.cannonsReady;
-        if (calm) {
-            if (strain > 300 && wanted < 3) {
+        // A new count leaves the board without fire for up to 200 steps: change it only while
+        // the board is nearly empty, and not again before the last change has settled.
+        const bool calm = look.lowestY < 200 && look.enemies <= 3;
+        if (calm && look.cannonsReady && sinceChange > 300) {
+            const bool early = board.level->endless || look.levelProgress < 0.5f;
+            if (load > 2 && wanted < 3) {
                 wanted += 1;
-                strain = 0;
-            } else if (strain < 150 && wanted > 1 && look.levelProgress < 0.5f) {
+                sinceChange = 0;
+            } else if (load < 0.4f && wanted > 2 && early) {
                 wanted -= 1;
-                strain = 200;
+                sinceChange = 0;
             }
         }
         if (bank.requestedCount() != wanted) out.held[wanted] = true;
 
-        // Permanent upgrades while they have time to pay off, then the stock for the end.
-        const bool late = look.levelProgress > 0.6f;
-        steerMix(bank, late ? 40 : 75, out);
+        // Permanent upgrades pay off over the rest of the level; near its end only the stock
+        // still helps, and what is left in it would be wasted.
+        const bool ending = !board.level->endless && look.levelProgress > 0.9f;
+        steerMix(bank, ending ? 0 : 100, out);
+        const bool danger = look.hurt > 0 || look.lowestY > 380 || look.lowEnemies >= 4;
+        if ((danger || ending) && look.stock > 0) pressUse(board, out);
 
-        // A bout: send squares across while the own board needs no cannons.
+        // A bout: the own cannons stand still while the meter is up, so attack only from a
+        // quiet board and stop as soon as squares come.
         if (!board.singlePlayer) {
             const bool quiet = look.hurt == 0 && look.enemies <= 2 && look.lowestY < 200;
-            const bool wantOn = board.disturbOn ? !(danger || look.enemies >= 3 || look.lowestY > 250) : quiet && quietSteps >= 30;
+            const bool busy = danger || look.enemies >= 3 || look.lowestY > 250;
+            const bool wantOn = board.disturbOn ? !busy : quiet;
             if (wantOn != (board.disturbOn != 0) && board.disturbLatch == 0) out.held[7] = true;
         }
         return out;
     }
 
 private:
+    bool started = false;
     uint8_t wanted = 2;
-    float strain = 0;
-    uint32_t quietSteps = 0;
+    float load = 0;
+    uint32_t sinceChange = 0;
 };
 
 }  // namespace
@@ -119,15 +128,18 @@ BoardStrategy makeStrategy(const StrategyChoice& choice) {
 
 BoardLook lookAt(const Player& board) {
     BoardLook look;
+    const CannonBank& bank = *board.cannons;
+    // The range bar tells how far up the cannons reach.
+    const float reachTop = 512 - (bank.range + bank.tempRange);
     for (const auto& e : board.level->enemies) {
         if (!e || !e->isAlive()) continue;
         look.enemies += 1;
         if (e->size > 4) look.bigEnemies += 1;
         look.lowestY = std::max(look.lowestY, e->y);
         if (e->y > lowerHalf) look.lowEnemies += 1;
+        if (e->y > reachTop) look.inReach += 1;
     }
     look.hurt = board.hurt;
-    const CannonBank& bank = *board.cannons;
     look.stock = bank.panel->temporary.size();
     look.cannonsReady = bank.progress == 100 && bank.count == bank.cannons.size();
     if (!board.level->endless) {

@@ -41,6 +41,8 @@ struct BoardLook {
     float lowestY = -100;
     // Squares in the lower half of the board, where the cannons must hurry.
     uint32_t lowEnemies = 0;
+    // Squares below the height the cannons reach straight up.
+    uint32_t inReach = 0;
     int16_t hurt = 0;
     size_t stock = 0;
     // The cannons stand and shoot.
