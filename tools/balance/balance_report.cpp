@@ -276,9 +276,10 @@ void writeMarkdown(std::ostream& out, const BalanceSummary& summary, const std::
         << runDescription << "\n\n"
            "Players: `first1`-`first3` keep 1, 2 or 3 cannons, leave the mix alone and never use the stock\n"
            "(`first` pools the three, a first-time player); `stock1`-`stock3` keep their count and use\n"
-           "every stocked upgrade at once; `good` changes the count and the mix from what the board shows\n"
-           "and keeps the stock for trouble. Scores are p10 / p50 / p90 over the seeds; times are m:ss at\n"
-           "60 steps a second.\n\n";
+           "every stocked upgrade at once; `good` meets a long rush with three cannons, moves between two\n"
+           "and three by how many squares wait in reach, puts all production into permanent upgrades until\n"
+           "the level's last tenth and uses the stock in trouble; in a bout it disturbs from a quiet board.\n"
+           "Scores and times are p10 / p50 / p90 over the seeds; times are m:ss at 60 steps a second.\n\n";
 
     out << "## Progression\n\n"
            "| map | title | target | unlock points | first-time wins | first-time median | good wins | good p90 "
@@ -297,7 +298,9 @@ void writeMarkdown(std::ostream& out, const BalanceSummary& summary, const std::
             << " | " << (s ? minutesText(s->steps.p50) : "") << " | " << (b ? minutesText(b->steps.p50) : "")
             << " |\n";
     }
-    out << "\nScores in this table are shares of the target; a lost level keeps no score.\n\n";
+    out << "\nScores are shares of the target. The first-time median counts every run as played; the good\n"
+           "player's 90th percentile counts a lost level as 0, since only a completed level keeps its score,\n"
+           "and its completed median takes the completed levels alone.\n\n";
 
     out << "## One level\n\n"
            "| map | player | runs | wins | leaks | hurt peak p50 (max) | score | length p50 | peak enemies p50 (max) "

@@ -30,14 +30,14 @@ void usage() {
         "  --survival-seeds N  seeds per map and player of survival boards (default: --seeds)\n"
         "  --bout-seeds N      seeds per map and pair of a bout (default: --seeds / 2)\n"
         "  --level LIST        players of the level (default first1,first2,first3,stock1,stock2,stock3,good)\n"
-        "  --survival LIST     players of survival boards (default good,stock3)\n"
+        "  --survival LIST     players of survival boards (default good)\n"
         "  --bouts LIST        left:right pairs of bouts (default good:good,good:first2)\n"
         "  --jobs N            worker processes (default: the cores, at most 8)\n"
         "  --save FILE         write every run, tab-separated\n"
         "  --load FILE         report saved runs instead of playing\n"
         "  --markdown FILE     write the results as a markdown table\n"
         "  --check             exit with 1 when the maps miss a goal of the progression\n"
-        "  --quiet             no report per map\n"
+        "  --quiet             no report per map, and no goals unless --check\n"
         "players: first1-first3, stock1-stock3, good\n");
 }
 
@@ -90,6 +90,20 @@ bool parseMapRange(const std::string& text, uint8_t* first, uint8_t* last) {
     return true;
 }
 
+// How many seeds each kind of run had, for the table's header.
+std::string seedsText(const std::vector<RunRecord>& runs) {
+    uint32_t most[3] = {0, 0, 0};
+    for (const RunRecord& r : runs) {
+        uint32_t& m = most[static_cast<int>(r.job.mode)];
+        m = std::max(m, r.job.seed);
+    }
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "Seeds: %u per map and player of a level, %u per map of a survival board and of a bout pairing.",
+                  most[0], std::max(most[1], most[2]));
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,7 +114,7 @@ int main(int argc, char** argv) {
     std::vector<StrategyChoice> levelPlayers, survivalPlayers;
     std::vector<std::pair<StrategyChoice, StrategyChoice>> bouts;
     parsePlayers("first1,first2,first3,stock1,stock2,stock3,good", &levelPlayers);
-    parsePlayers("good,stock3", &survivalPlayers);
+    parsePlayers("good", &survivalPlayers);
     parsePairs("good:good,good:first2", &bouts);
     const long cores = sysconf(_SC_NPROCESSORS_ONLN);
     // Others build on the same machine: eight processes are plenty.
@@ -171,7 +185,6 @@ int main(int argc, char** argv) {
     for (uint8_t m = firstMap; m <= lastMap; ++m) maps.push_back(readMapInfo(mapDir, m));
 
     std::vector<RunRecord> runs;
-    std::string description;
     if (!loadFile.empty()) {
         std::ifstream in(loadFile);
         std::string error;
@@ -222,13 +235,8 @@ int main(int argc, char** argv) {
                     "per process\n",
                     batch.size(), static_cast<unsigned long long>(boardSteps), seconds, used,
                     seconds > 0 ? boardSteps / seconds / std::max(1u, used) : 0.0);
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "Seeds: %lu per map and player of a level, %lu of a survival board, %lu of a bout.", seeds,
-                      survivalSeeds, boutSeeds);
-        description = text;
     }
-    if (description.empty()) description = "Runs read from " + loadFile + ".";
+    const std::string description = seedsText(runs);
 
     if (!saveFile.empty()) {
         std::ofstream out(saveFile);
@@ -250,8 +258,10 @@ int main(int argc, char** argv) {
         }
     }
     const std::vector<std::string> missed = checkProgression(summary, ProgressionGoals());
-    for (const std::string& line : missed) std::cout << "goal missed: " << line << "\n";
-    if (missed.empty()) std::cout << "every goal of the progression is met\n";
+    if (!quiet || check) {
+        for (const std::string& line : missed) std::cout << "goal missed: " << line << "\n";
+        if (missed.empty()) std::cout << "every goal of the progression is met\n";
+    }
     std::cout.flush();
     return check && !missed.empty() ? 1 : 0;
 }

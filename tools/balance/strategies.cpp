@@ -43,15 +43,15 @@ public:
         // A new count leaves the board without fire for up to 200 steps: change it only while
         // the board is nearly empty, and not again before the last change has settled.
         const bool calm = look.lowestY < 200 && look.enemies <= 3;
-        if (calm && look.cannonsReady && sinceChange > 300) {
-            const bool early = board.level->endless || look.levelProgress < 0.5f;
-            if (load > 2 && wanted < 3) {
-                wanted += 1;
-                sinceChange = 0;
-            } else if (load < 0.4f && wanted > 2 && early) {
-                wanted -= 1;
-                sinceChange = 0;
-            }
+        const bool settled = look.cannonsReady && sinceChange > 300;
+        const bool early = board.level->endless || look.levelProgress < 0.5f;
+        if (settled && wanted < 3 && load > 2 && (calm || load > 8)) {
+            // Overrun with no lull in sight, the gap is worth the third cannon.
+            wanted += 1;
+            sinceChange = 0;
+        } else if (settled && calm && load < 0.4f && wanted > 2 && early) {
+            wanted -= 1;
+            sinceChange = 0;
         }
         if (bank.requestedCount() != wanted) out.held[wanted] = true;
 
