@@ -193,10 +193,10 @@ std::vector<std::string> checkProgression(const BalanceSummary& summary, const P
         const double target = info->target;
         const std::string name = format("map %.0f: ", k);
         if (k >= goals.targetFromMap) {
-            if (const GroupStats* f = level(k, pooledFirstTime); f && f->score.p50 >= target)
+            if (const GroupStats* f = level(k, pooledFirstTime); f && f->score.p50 >= target * (1 + goals.targetSlack))
                 missed.push_back(name + format("the first-time median score %.0f reaches the target %.0f", f->score.p50,
                                                target));
-            if (const GroupStats* g = level(k, "good"); g && g->keptScore.p90 <= target)
+            if (const GroupStats* g = level(k, "good"); g && g->keptScore.p90 <= target * (1 - goals.targetSlack))
                 missed.push_back(name + format("the good player's 90th percentile %.0f does not pass the target %.0f",
                                                g->keptScore.p90, target));
         }
@@ -205,12 +205,12 @@ std::vector<std::string> checkProgression(const BalanceSummary& summary, const P
             missed.push_back(name + format("needs %.0f unlock points; the first map must be open", info->unlockPoints));
         if (k > 1 && info->unlockPoints < previousUnlock)
             missed.push_back(name + format("needs %.0f unlock points, fewer than map %.0f", info->unlockPoints, k - 1));
-        if (info->unlockPoints > reachable)
+        if (k > 1 && info->unlockPoints > reachable)
             missed.push_back(name + format("needs %.0f unlock points; maps 1 to %.0f completed at ", info->unlockPoints,
                                            k - 1) +
                              percentText(share) + format(" give %.0f", reachable));
         previousUnlock = info->unlockPoints;
-        if (const GroupStats* g = level(k, "good"); g && g->wonScore.p50 < share * target)
+        if (const GroupStats* g = level(k, "good"); g && g->wonScore.p50 < share * target * (1 - goals.targetSlack))
             missed.push_back(name + "the good player's completed levels score a median of " +
                              percentText(g->wonScore.p50 / target) + " of the target, below " + percentText(share));
 

@@ -103,6 +103,9 @@ struct ProgressionGoals {
     double boutMaxMinutes = 10;
     // The share of bouts that must have ended within boutMaxMinutes.
     double boutEndedShare = 0.90;
+    // How far a score may miss its side of the target: the checks against the target take
+    // (1 + slack) x target for the first-time median and (1 - slack) x target for the good player.
+    double targetSlack = 0;
 };
 // One line per goal missed; empty when all are met.
 std::vector<std::string> checkProgression(const BalanceSummary& summary, const ProgressionGoals& goals);
