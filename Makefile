@@ -1,5 +1,7 @@
 # `make run` installs what is missing, builds, stages build/game/ and starts the game.
 # `make test` does the same for every build (plain, sanitizers, fuzzers) and runs every test.
+# `make balance` plays every map with the balancing tool, sets the targets and writes
+# assets/maps/BALANCE.md.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -10,7 +12,7 @@ FUZZ_SECONDS ?= 30
 ASAN_LEAKS ?= 0
 XVFB = xvfb-run -a -s "-screen 0 1280x1024x24"
 
-.PHONY: all deps build run test test-plain test-asan test-fuzz clean
+.PHONY: all deps build run test test-plain test-asan test-fuzz balance clean
 
 all: build
 
@@ -45,6 +47,11 @@ test-fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNIK_FUZZ=ON -DVORNIK_TESTS=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/run-fuzzers.sh
+
+balance: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) --target vornik_balance vornik_content -j $(JOBS)
+	python3 assets/maps/tune_maps.py --tool $(BUILD)/tools/balance/vornik_balance --runs $(BUILD)/balance-runs.tsv
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
