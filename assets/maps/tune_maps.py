@@ -261,8 +261,8 @@ def main():
     if "--check" in sys.argv:
         check()
         return
-    tool = option("--tool", os.path.join(ROOT, "build", "tools", "balance", "vornik_balance"))
-    runs = option("--runs", os.path.join(ROOT, "build", "balance-runs.tsv"))
+    tool = os.path.abspath(option("--tool", os.path.join(ROOT, "build", "tools", "balance", "vornik_balance")))
+    runs = os.path.abspath(option("--runs", os.path.join(ROOT, "build", "balance-runs.tsv")))
     seeds = option("--seeds", "100")
     jobs = option("--jobs", None)
     print_table()

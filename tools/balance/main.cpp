@@ -80,6 +80,13 @@ bool parseCount(const char* text, unsigned long lo, unsigned long hi, unsigned l
     return true;
 }
 
+// Output files are named from the caller's folder; the runs themselves play in the game folder.
+std::string fromHere(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char here[PATH_MAX];
+    return getcwd(here, sizeof here) ? std::string(here) + "/" + path : path;
+}
+
 bool parseMapRange(const std::string& text, uint8_t* first, uint8_t* last) {
     const size_t dash = text.find('-');
     unsigned long a = 0, b = 0;
@@ -158,11 +165,11 @@ int main(int argc, char** argv) {
             } else if (arg == "--jobs") {
                 ok = parseCount(value, 1, 256, &jobs);
             } else if (arg == "--save") {
-                saveFile = value;
+                saveFile = fromHere(value);
             } else if (arg == "--load") {
-                loadFile = value;
+                loadFile = fromHere(value);
             } else if (arg == "--markdown") {
-                markdownFile = value;
+                markdownFile = fromHere(value);
             } else {
                 ok = false;
             }
