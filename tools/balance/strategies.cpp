@@ -1,7 +1,6 @@
 #include "strategies.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "game/cannon_bank.h"
 #include "game/level.h"
