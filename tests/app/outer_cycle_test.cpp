@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "app/random.h"
+#include "core/random.h"
 
 namespace {
 
