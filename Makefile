@@ -45,8 +45,11 @@ test-asan:
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 $(REQUIRE_DISPLAY) \
 	$(XVFB) ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
 
+# binutils' archiver, which every machine with the list has: CMake would take llvm-ar where an
+# unlisted llvm happens to be installed, and the build would differ from a fresh machine's.
 test-fuzz:
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNIK_FUZZ=ON -DVORNIK_TESTS=OFF
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNIK_FUZZ=ON -DVORNIK_TESTS=OFF \
+	  -DCMAKE_AR=/usr/bin/ar -DCMAKE_RANLIB=/usr/bin/ranlib
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash scripts/check-packages.sh $(FUZZ_BUILD)
 	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/run-fuzzers.sh
