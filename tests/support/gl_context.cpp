@@ -58,15 +58,7 @@ GlContext::GlContext(int width, int height) {
         reportNoWindow("glfwInit failed");
         return;
     }
-    glfwDefaultWindowHints();
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_RED_BITS, 8);
-    glfwWindowHint(GLFW_GREEN_BITS, 8);
-    glfwWindowHint(GLFW_BLUE_BITS, 8);
-    glfwWindowHint(GLFW_ALPHA_BITS, 8);
-    glfwWindowHint(GLFW_DEPTH_BITS, 0);
-    glfwWindowHint(GLFW_STENCIL_BITS, 8);
-    glfwWindowHint(GLFW_SAMPLES, 2);
+    applyWindowHints();
     window = glfwCreateWindow(width, height, "vornik test", nullptr, nullptr);
     if (!window) {
         reportNoWindow("no " + std::to_string(width) + " x " + std::to_string(height) + " window");
