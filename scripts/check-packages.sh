@@ -25,6 +25,7 @@ programs=(
   make bash nproc rm cmake ctest xvfb-run clang clang++   # Makefile
   dpkg-query grep id                                      # install-deps.sh
   find sort mktemp cp tail basename                       # run-fuzzers.sh
+  awk xargs dirname                                       # check-includes.sh, this check
   pkg-config                                              # CMakeLists.txt
   xauth                                                   # xvfb-run
 )
@@ -129,7 +130,7 @@ while IFS= read -r f; do
   printf '%s\n' "$f" | alternates | sort -u | awk -v f="$f" '{ print f "\t" $0 }'
 done < "$tmp/unowned" > "$tmp/alias"
 cut -f2 "$tmp/alias" | owners > "$tmp/owned2"
-awk -F'\t' 'NR == FNR { own[$1] = $2; next } ($2 in own) && !(($1) in done) { print $1 "\t" own[$2]; done[$1] = 1 }' \
+awk -F'\t' 'FILENAME == ARGV[1] { own[$1] = $2; next } ($2 in own) && !(($1) in done) { print $1 "\t" own[$2]; done[$1] = 1 }' \
   "$tmp/owned2" "$tmp/alias" >> "$tmp/owned"
 
 # The closure: listed packages, the base every Debian system has (Essential or Priority
@@ -150,7 +151,7 @@ dpkg-query -W -f='${db:Status-Abbrev}\t${Package}\t${Essential}\t${Priority}\t${
       return 0
     }
     function add(p) { if (!(p in seen)) { seen[p] = 1; queue[tail++] = p } }
-    NR == FNR { want[$1] = 1; next }
+    FILENAME == ARGV[1] { want[$1] = 1; next }
     substr($1, 1, 2) == "ii" {
       p = $2; inst[p] = 1
       if ($3 == "yes" || $4 == "required") base[p] = 1
@@ -192,6 +193,19 @@ awk -F'\t' '
     # Headers sort last within a package: there may be many of them.
     print $2 "\t" (use[$1] == "header") "\t" $1 "\t" use[$1]
   }' "$tmp/closure" "$tmp/files" "$tmp/owned" | sort > "$tmp/outside"
+# A program behind an alternative (awk: gawk here, mawk on a fresh machine) is there as long
+# as one of the alternative's choices comes from the closure.
+: > "$tmp/chosen"
+while IFS=$'\t' read -r _ _ path _; do
+  link=$(readlink "$path" || true)
+  case $link in /etc/alternatives/*) ;; *) continue ;; esac
+  update-alternatives --list "${link##*/}" 2>/dev/null | owners |
+    awk -F'\t' -v path="$path" 'NR == FNR { if ($1 == "ok") ok[$2] = 1; next }
+      { n = split($2, pk, ", "); for (i = 1; i <= n; i++) { sub(/:.*/, "", pk[i]); if (pk[i] in ok) { print path; exit } } }' \
+      "$tmp/closure" - >> "$tmp/chosen"
+done < "$tmp/outside"
+awk -F'\t' 'FILENAME == ARGV[1] { chosen[$1] = 1; next } !($3 in chosen)' "$tmp/chosen" "$tmp/outside" > "$tmp/outside.new"
+mv "$tmp/outside.new" "$tmp/outside"
 if [ -s "$tmp/outside" ]; then
   fail "used, but from packages that ${list#"$root"/} neither lists nor pulls in (add them to its list):"
   awk -F'\t' '

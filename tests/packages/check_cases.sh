@@ -10,15 +10,21 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 bad=0
 
-# expect NAME WANT_RC TEXT CHECK-ARGS...: the check exits with WANT_RC and prints TEXT.
+# expect NAME WANT_RC TEXT CHECK-ARGS...: the check exits with WANT_RC and prints TEXT
+# (with a leading "!": does not print it).
 expect() {
   local name=$1 want=$2 text=$3
   shift 3
-  local out rc
+  local out rc held=1
   out=$(bash "$check" "$@" 2>&1)
   rc=$?
-  if [ "$rc" -ne "$want" ] || ! grep -qF -- "$text" <<< "$out"; then
-    echo "FAIL $name: exit $rc (want $want), output should hold \"$text\":"
+  if [ "${text:0:1}" = "!" ]; then
+    text=${text:1}
+    held=0
+  fi
+  if grep -qF -- "$text" <<< "$out"; then found=1; else found=0; fi
+  if [ "$rc" -ne "$want" ] || [ "$found" -ne "$held" ]; then
+    echo "FAIL $name: exit $rc (want $want), output should $([ $held -eq 1 ] || echo "not ")hold \"$text\":"
     sed 's/^/    /' <<< "$out"
     bad=1
   else
@@ -26,15 +32,18 @@ expect() {
   fi
 }
 
-# A copy of the list without one package.
+# A copy of the list without the given packages.
 without() {
-  local copy=$tmp/without-$1.sh
-  awk -v p="$1" '{ for (i = 1; i <= NF; i++) if ($i == p) $i = ""; print }' \
-    "$root/scripts/install-deps.sh" > "$copy"
-  if cmp -s "$copy" "$root/scripts/install-deps.sh"; then
-    echo "FAIL $1 is not in the list any more; this case tests nothing" >&2
-    bad=1
-  fi
+  local copy=$tmp/without-${*// /-}.sh p
+  cp "$root/scripts/install-deps.sh" "$copy"
+  for p in "$@"; do
+    awk -v p="$p" '{ for (i = 1; i <= NF; i++) if ($i == p) $i = ""; print }' "$copy" > "$copy.new"
+    if cmp -s "$copy" "$copy.new"; then
+      echo "FAIL $p is not in the list any more; this case tests nothing" >&2
+      bad=1
+    fi
+    mv "$copy.new" "$copy"
+  done
   echo "$copy"
 }
 
@@ -54,6 +63,16 @@ libc=$(dpkg -L libc6 | grep -m1 '/libc\.so\.6$')
 mkdir -p "$tmp/fixture/CMakeFiles/t.dir"
 printf 't.o: /usr/include/sys/../stdio.h \\\n /usr%s\n' "$libc" > "$tmp/fixture/CMakeFiles/t.dir/t.o.d"
 expect "paths through .. and /usr/lib" 0 "from listed packages" "$tmp/fixture"
+
+# /usr/bin/c++ is an alternative that clang also offers: without build-essential the check
+# fails for much else, but not for it.
+mkdir -p "$tmp/linker/CMakeFiles/t.dir"
+printf 't.o: /usr/include/stdio.h\n' > "$tmp/linker/CMakeFiles/t.dir/t.o.d"
+printf '/usr/bin/c++ t.o -o t\n' > "$tmp/linker/CMakeFiles/t.dir/link.txt"
+expect "an alternative with a listed choice" 1 "!/usr/bin/c++ (linked)" \
+  --list "$(without build-essential)" "$tmp/linker"
+expect "the same, with every choice unlisted" 1 "/usr/bin/c++ (linked)" \
+  --list "$(without build-essential clang)" "$tmp/linker"
 
 # A file outside our tree that no package owns.
 stray=$(mktemp -d /var/tmp/vornik-stray.XXXXXX)
