@@ -1,0 +1,141 @@
+#include "board_run.h"
+
+#include <algorithm>
+
+#include "app/random.h"
+#include "game/cannon_bank.h"
+#include "game/control_button.h"
+#include "game/level.h"
+
+namespace {
+
+// What the buttons of the board being stepped find; one board is polled at a time.
+struct Hands {
+    int32_t keys[8];
+    size_t keyCount = 0;
+    bool left = false;
+    int x = -1;
+    int y = -1;
+};
+Hands hands;
+
+bool handKeyDown(int32_t key) {
+    for (size_t i = 0; i < hands.keyCount; ++i)
+        if (hands.keys[i] == key) return true;
+    return false;
+}
+bool handLeftDown() { return hands.left; }
+void handCursor(int* x, int* y) {
+    *x = hands.x;
+    *y = hands.y;
+}
+const ButtonInput handInput = {handKeyDown, handLeftDown, handCursor};
+
+}  // namespace
+
+ControlHands::ControlHands() {
+    hands = Hands();
+    setButtonInput(&handInput);
+}
+
+ControlHands::~ControlHands() {
+    setButtonInput(nullptr);
+    hands = Hands();
+}
+
+void ControlHands::hold(const Player& board, const HeldControls& controls) {
+    hands = Hands();
+    for (int i = 0; i < 8; ++i) {
+        const ControlButton* button = board.controls[i].get();
+        if (!controls.held[i] || !button) continue;
+        if (button->key != 0) {
+            hands.keys[hands.keyCount++] = button->key;
+        } else if (button->mouse && !hands.left) {
+            hands.left = true;
+            hands.x = button->hitX + button->hitW / 2;
+            hands.y = button->hitY + button->hitH / 2;
+        }
+    }
+}
+
+BoardStrategy fixedStrategy(const FixedPlan& plan) {
+    return [plan](const Player& board) {
+        HeldControls out;
+        const CannonBank& bank = *board.cannons;
+        if (bank.requestedCount() != plan.cannons) out.held[plan.cannons] = true;
+        if (bank.mix < plan.mix - 0.35f) out.held[4] = true;
+        if (bank.mix > plan.mix + 0.35f) out.held[5] = true;
+        if (plan.useStock && board.useLatch == 0 && !bank.panel->temporary.empty()) out.held[6] = true;
+        if (plan.disturb && !board.singlePlayer && !board.disturbOn && board.disturbLatch == 0) out.held[7] = true;
+        return out;
+    };
+}
+
+BoardRun::BoardRun(const RunSetup& runSetup) : setup(runSetup) {
+    if (setup.players != 2) setup.players = 1;
+    for (auto& strategy : setup.strategies)
+        if (!strategy) strategy = fixedStrategy(FixedPlan());
+    seedRandom(setup.seed);
+    const char* path = setup.mapPath.c_str();
+    if (setup.players == 1) {
+        boards[0] = std::make_unique<Player>(PlayerSlot::Single, setup.survival, path, 0, BoardGraphics::None);
+    } else {
+        // Both boards of a bout are endless.
+        boards[0] = std::make_unique<Player>(PlayerSlot::Left, 1, path, 0, BoardGraphics::None);
+        boards[1] = std::make_unique<Player>(PlayerSlot::Right, 1, path, 0, BoardGraphics::None);
+    }
+    totals.players = setup.players;
+    totals.levelLength = boards[0]->level->totalTicks();
+}
+
+BoardRun::~BoardRun() = default;
+
+bool BoardRun::step() {
+    if (finished) return false;
+    totals.steps += 1;
+
+    // The boards in the match's order, each with its own hands, then the meters are exchanged.
+    for (int i = 0; i < setup.players; ++i) {
+        hands.hold(*boards[i], setup.strategies[i](*boards[i]));
+        boards[i]->update();
+        note(i);
+    }
+    if (setup.players == 2) {
+        boards[0]->setIncomingDisturb(static_cast<uint8_t>(boards[1]->disturbLevel()));
+        boards[1]->setIncomingDisturb(static_cast<uint8_t>(boards[0]->disturbLevel()));
+        // Player 1 is tested first: both lost in one step is a win for player 2.
+        if (boards[0]->result() == MatchOutcome::GameOver) {
+            boards[1]->setWon();
+            totals.outcome = MatchOutcome::Player2Wins;
+        } else if (boards[1]->result() == MatchOutcome::GameOver) {
+            boards[0]->setWon();
+            totals.outcome = MatchOutcome::Player1Wins;
+        }
+    } else {
+        totals.outcome = boards[0]->result();
+    }
+    for (int i = 0; i < setup.players; ++i) note(i);
+
+    finished = totals.outcome != MatchOutcome::None || totals.steps >= setup.maxSteps;
+    return !finished;
+}
+
+void BoardRun::run() {
+    while (step()) {
+    }
+}
+
+void BoardRun::note(int index) {
+    const Player& board = *boards[index];
+    BoardSummary& s = totals.boards[index];
+    s.score = board.score;
+    s.state = board.boardState();
+    s.result = board.result();
+    s.hurtPeak = std::max(s.hurtPeak, board.hurt);
+    s.comboPeak = std::max(s.comboPeak, board.combo);
+    s.disturbPeak = std::max(s.disturbPeak, board.disturb);
+    s.tally = board.tally;
+    s.cannonsAtEnd = static_cast<uint8_t>(board.cannons->cannons.size());
+}
+
+RunSummary BoardRun::summary() const { return totals; }
