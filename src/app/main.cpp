@@ -1,12 +1,12 @@
 #include "app/fatal_errors.h"
 #include "app/startup.h"
 
-#include <cstdio>
 #include <memory>
 
 #include "app/outer_cycle.h"
 #include "audio/sound.h"
 #include "frontend/main_menu.h"
+#include "game/match.h"
 
 namespace {
 
@@ -28,9 +28,8 @@ public:
     }
     void destroyLevelMusic() override { music.reset(); }
     MatchResult runMatch(const GameChoice& choice) override {
-        std::printf("Chosen: %s, players %i; the match is not built yet\n", choice.mapPath, choice.playerCount);
-        std::fflush(stdout);
-        return MatchResult::ExitToMenu;
+        Match match(music.get(), choice.playerCount, choice.survival, choice.mapPath, choice.mapNumber);
+        return static_cast<MatchResult>(match.result());
     }
 
 private:
