@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "game/hint.h"
+#include "game_run.h"
+#include "window_close.h"
+#include "window_focus.h"
+
+namespace {
+
+// A level of two short waves of quick, weak squares: cleared in about 14
+// seconds by the one cannon a board starts with, endless in survival with that
+// cannon, and lost within six seconds without cannons.
+const char* const shortMap =
+    "Short test\n20\n1.0\n0\n2.0\n0\n30\n0\n30\n0\n300\n60\n2\n0\n5\n20\n300\n"
+    "-1.0\n0.4\n0.45\n1.35\n0.8\n0.8\n0.75\n0.6\n0.7\n100\n0\n";
+
+const std::string binDir = VORNIK_BINARY_DIR;
+
+std::map<std::string, std::string> gameEnv(const XServer& x) {
+    return {{"DISPLAY", x.display()}, {"ALSOFT_DRIVERS", "null"}};
+}
+
+// From the main menu's first entry, down `row` entries, into that mode's map
+// select and onto its first map.
+void startMapOne(const XServer& x, int row) {
+    for (int i = 0; i < row; ++i) {
+        pressKey(x, "Down");
+        usleep(300000);
+    }
+    pressKey(x, "Return");
+    usleep(1500000);
+    pressKey(x, "Return");
+    // The menu's closing transition and the board's making.
+    usleep(2500000);
+}
+
+// The end veil darkens the frame to a fifth; the end text, in the rows from
+// 0.3 to 0.6 of the height, stays white on it.
+bool showsEndText(const Picture& p) {
+    const double litAbove = brightShare(p, 0, 0, p.width, p.height * 3 / 10, 320);
+    const double litBelow = brightShare(p, 0, p.height * 6 / 10, p.width, p.height, 320);
+    const double text = brightShare(p, p.width / 4, p.height * 3 / 10, p.width * 3 / 4, p.height * 6 / 10, 600);
+    return litAbove < 0.02 && litBelow < 0.02 && text > 0.03;
+}
+
+// Screenshots every few seconds until `done` holds or the time is up; the
+// paths of the shots are returned in order.
+template <class Done>
+std::vector<std::string> shootUntil(GameProcess& game, const XServer& x, const GameDir& dir, double seconds,
+                                    const std::string& name, Done done) {
+    std::vector<std::string> shots;
+    const double end = wallSeconds() + seconds;
+    while (game.running() && wallSeconds() < end && !done(shots)) {
+        const std::string copy = binDir + "/e2e-" + name + "-" + std::to_string(shots.size()) + ".png";
+        const std::string shot = takeScreenshot(game, x, dir, copy);
+        if (!shot.empty()) shots.push_back(shot);
+        usleep(700000);
+    }
+    return shots;
+}
+
+void expectGameShot(const std::string& path, const char* copyName) {
+    const BmpInfo info = readBmpInfo(path);
+    ASSERT_TRUE(info.ok()) << path;
+    EXPECT_GE(info.width, 512);
+    EXPECT_GE(info.height, 512);
+    runTool({"convert", path, binDir + "/" + copyName});
+}
+
+// Esc at the map select goes to the main screen, Esc there quits.
+GameResult quitFromMapSelect(GameProcess& game, const XServer& x) {
+    pressKey(x, "Escape");
+    usleep(1500000);
+    EXPECT_TRUE(game.running()) << "Esc at the map select only goes back to the main screen";
+    return quitFromMenu(game, x, 90);
+}
+
+TEST(MatchE2e, OnePlayerGameIsPlayedToTheEndAndItsScoreSaved) {
+    XServer x;
+    ASSERT_TRUE(x.ok());
+    GameDir dir;
+    writeFile(dir.file("content/maps/map1.txt"), shortMap);
+    GameProcess game(dir, gameEnv(x));
+    ASSERT_TRUE(waitForMenu(game)) << game.outSoFar();
+    startMapOne(x, 0);
+    const std::string first = takeScreenshot(game, x, dir);
+    expectGameShot(first, "e2e-match-single-start.png");
+
+    // Played with the cannon the board starts with, until the stage is done
+    // and the board has saved its score on the way back to the menu.
+    std::vector<std::string> shots = shootUntil(game, x, dir, 90, "single", [&](const std::vector<std::string>&) {
+        return storedScore(dir, 1, false) > 0;
+    });
+    ASSERT_TRUE(game.running()) << game.outSoFar();
+    EXPECT_GT(storedScore(dir, 1, false), 0u);
+    EXPECT_EQ(storedScore(dir, 1, true), 0u);
+    bool endShown = false;
+    for (const std::string& shot : shots) {
+        if (showsEndText(readBmp(shot)) && !endShown) {
+            endShown = true;
+            expectGameShot(shot, "e2e-match-single-end.png");
+        }
+    }
+    EXPECT_TRUE(endShown) << "no shot showed the end veil and text";
+
+    usleep(1500000);
+    expectGameShot(takeScreenshot(game, x, dir), "e2e-match-single-map-select.png");
+    GameResult r = quitFromMapSelect(game, x);
+    ASSERT_TRUE(r.exited) << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(MatchE2e, SurvivalEndsWhenTheBoardIsLostAndKeepsTheBestScore) {
+    XServer x;
+    ASSERT_TRUE(x.ok());
+    GameDir dir;
+    writeFile(dir.file("content/maps/map1.txt"), shortMap);
+    GameProcess game(dir, gameEnv(x));
+    ASSERT_TRUE(waitForMenu(game)) << game.outSoFar();
+    startMapOne(x, 1);
+    usleep(6000000);  // some kills first
+    pressKey(x, "0");  // then no cannons: the squares get through
+    std::vector<std::string> shots = shootUntil(game, x, dir, 90, "survival", [&](const std::vector<std::string>&) {
+        return storedScore(dir, 1, true) > 0;
+    });
+    ASSERT_TRUE(game.running()) << game.outSoFar();
+    EXPECT_GT(storedScore(dir, 1, true), 0u);
+    EXPECT_EQ(storedScore(dir, 1, false), 0u);
+    bool endShown = false;
+    for (const std::string& shot : shots) {
+        if (showsEndText(readBmp(shot)) && !endShown) {
+            endShown = true;
+            expectGameShot(shot, "e2e-match-survival-end.png");
+        }
+    }
+    EXPECT_TRUE(endShown);
+    GameResult r = quitFromMapSelect(game, x);
+    ASSERT_TRUE(r.exited) << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+// The left board plays with the keyboard and gives up its cannons, so player
+// 2 wins; the window is closed while the end text shows.
+TEST(MatchE2e, TwoPlayerBoutEndsWhenOneBoardIsLostAndClosingDuringTheOutroQuits) {
+    XServer x;
+    ASSERT_TRUE(x.ok());
+    GameDir dir;
+    writeFile(dir.file("content/maps/map1.txt"), shortMap);
+    GameProcess game(dir, gameEnv(x));
+    ASSERT_TRUE(waitForMenu(game)) << game.outSoFar();
+    startMapOne(x, 2);
+    usleep(1500000);  // the control hints come at step 60
+    expectGameShot(takeScreenshot(game, x, dir), "e2e-match-bout-start.png");
+    pressKey(x, "0");
+    std::vector<std::string> shots = shootUntil(game, x, dir, 60, "bout", [&](const std::vector<std::string>& taken) {
+        return !taken.empty() && showsEndText(readBmp(taken.back()));
+    });
+    ASSERT_FALSE(shots.empty());
+    ASSERT_TRUE(showsEndText(readBmp(shots.back()))) << "the bout did not end";
+    expectGameShot(shots.back(), "e2e-match-bout-end.png");
+    ASSERT_TRUE(askWindowsToClose(x.display()));
+    GameResult r = game.wait(60);
+    ASSERT_TRUE(r.exited) << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err.find("X Error"), std::string::npos) << r.err;
+}
+
+// The pause band is black across the middle of the window, with its buttons on it.
+bool showsPauseMenu(const Picture& p) {
+    const double dark = 1 - brightShare(p, 0, p.height * 3 / 10, p.width, p.height * 7 / 10, 150);
+    const double labels = brightShare(p, p.width * 2 / 5, p.height * 7 / 20, p.width * 3 / 5, p.height * 13 / 20, 600);
+    return dark > 0.75 && labels > 0.02;
+}
+
+TEST(MatchE2e, PauseOpensWithEscPAndRightButtonAndEachChoiceIsActedOn) {
+    XServer x;
+    ASSERT_TRUE(x.ok());
+    GameDir dir;
+    GameProcess game(dir, gameEnv(x));
+    ASSERT_TRUE(waitForMenu(game)) << game.outSoFar();
+    startMapOne(x, 0);
+
+    // Esc, then "Resume game": the match goes on.
+    pressKey(x, "Escape");
+    usleep(1200000);
+    const std::string paused = takeScreenshot(game, x, dir);
+    expectGameShot(paused, "e2e-match-paused.png");
+    EXPECT_TRUE(showsPauseMenu(readBmp(paused)));
+    pressKey(x, "Return");
+    usleep(1500000);
+    const std::string resumed = takeScreenshot(game, x, dir);
+    EXPECT_FALSE(showsPauseMenu(readBmp(resumed)));
+
+    // P, then "Restart level": a new match on the same map.
+    pressKey(x, "p");
+    usleep(1200000);
+    EXPECT_TRUE(showsPauseMenu(readBmp(takeScreenshot(game, x, dir))));
+    pressKey(x, "Down");
+    usleep(300000);
+    pressKey(x, "Return");
+    usleep(4000000);
+    const std::string restarted = takeScreenshot(game, x, dir);
+    expectGameShot(restarted, "e2e-match-restarted.png");
+    EXPECT_FALSE(showsPauseMenu(readBmp(restarted)));
+
+    // The right button, then "Change level": the map select of the mode.
+    clickMouse(x, 3);
+    usleep(1200000);
+    EXPECT_TRUE(showsPauseMenu(readBmp(takeScreenshot(game, x, dir))));
+    pressKey(x, "Down");
+    usleep(300000);
+    pressKey(x, "Down");
+    usleep(300000);
+    pressKey(x, "Return");
+    usleep(3000000);
+    ASSERT_TRUE(game.running());
+    GameResult r = quitFromMapSelect(game, x);
+    ASSERT_TRUE(r.exited) << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+// "Exit to menu", from a pause the lost focus opened: the main screen, where
+// Up and Enter choose "Quit game".
+TEST(MatchE2e, LosingTheFocusPausesAndExitToMenuOpensTheMainScreen) {
+    XServer x;
+    ASSERT_TRUE(x.ok());
+    GameDir dir;
+    GameProcess game(dir, gameEnv(x));
+    ASSERT_TRUE(waitForMenu(game)) << game.outSoFar();
+    startMapOne(x, 0);
+    ASSERT_TRUE(takeFocusAway(x.display()));
+    usleep(1500000);
+    ASSERT_TRUE(focusGameWindow(x.display()));
+    usleep(500000);
+    const std::string paused = takeScreenshot(game, x, dir);
+    expectGameShot(paused, "e2e-match-focus-paused.png");
+    EXPECT_TRUE(showsPauseMenu(readBmp(paused)));
+    for (int i = 0; i < 3; ++i) {
+        pressKey(x, "Down");
+        usleep(300000);
+    }
+    pressKey(x, "Return");
+    usleep(3000000);
+    ASSERT_TRUE(game.running());
+    pressKey(x, "Up");
+    usleep(300000);
+    pressKey(x, "Return");
+    GameResult r = game.wait(60);
+    ASSERT_TRUE(r.exited) << "Up and Enter did not quit: not on the main screen";
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(MatchE2e, ClosingTheWindowDuringAMatchOrItsPauseEndsThroughTeardown) {
+    for (bool duringPause : {false, true}) {
+        XServer x;
+        ASSERT_TRUE(x.ok());
+        GameDir dir;
+        GameProcess game(dir, gameEnv(x));
+        ASSERT_TRUE(waitForMenu(game)) << game.outSoFar();
+        startMapOne(x, 0);
+        if (duringPause) {
+            pressKey(x, "Escape");
+            usleep(1200000);
+        }
+        ASSERT_TRUE(game.running());
+        ASSERT_TRUE(askWindowsToClose(x.display()));
+        GameResult r = game.wait(60);
+        ASSERT_TRUE(r.exited) << duringPause << r.out << r.err;
+        EXPECT_EQ(r.exitCode, 0) << duringPause;
+        EXPECT_EQ(r.err.find("X Error"), std::string::npos) << r.err;
+    }
+}
+
+// The lessons of map 1 come one after another, each in its place, the title
+// gone before the first.
+TEST(MatchE2e, TutorialOnMapOneShowsItsHintsInOrder) {
+    XServer x;
+    ASSERT_TRUE(x.ok());
+    GameDir dir;
+    GameProcess game(dir, gameEnv(x));
+    ASSERT_TRUE(waitForMenu(game)) << game.outSoFar();
+    pressKey(x, "Return");
+    usleep(1500000);
+    pressKey(x, "Return");
+    const double start = wallSeconds() + 1.5;  // about the match's first step
+
+    // In a 1000 x 600 window the virtual space is the window's pixels and the
+    // board's viewport starts at x 100: hint (x, y) boxes are 50 high.
+    const struct {
+        double seconds;
+        const char* text;
+        int x;
+        int y;
+        float size;
+        float arrow;
+        const char* png;
+    } expected[] = {
+        {3, "First Light", 374, 245, 50, -1, "e2e-tutorial-title.png"},
+        {12, "Set the amount of cannons", 110, 480, 30, 1.7f, "e2e-tutorial-1.png"},
+        {20, "Using less cannons generate more upgrades", 110, 93, 30, 1.5f, "e2e-tutorial-2.png"},
+        {29, "Choose which upgrades to generate...", 370, 350, 30, 4.7f, "e2e-tutorial-3.png"},
+        {38, "...and use temporary upgrades", 150, 220, 30, 6.5f, "e2e-tutorial-4.png"},
+        {47, "You can use mouse or keyboard to play the game", 105, 150, 30, -1, "e2e-tutorial-5.png"},
+    };
+    std::vector<Picture> shots;
+    for (const auto& e : expected) {
+        while (wallSeconds() < start + e.seconds) usleep(50000);
+        const std::string shot = takeScreenshot(game, x, dir, binDir + "/" + e.png);
+        ASSERT_FALSE(shot.empty()) << e.text;
+        shots.push_back(readBmp(shot));
+        ASSERT_EQ(shots.back().width, 1000);
+        ASSERT_EQ(shots.back().height, 600);
+    }
+    // Each hint's box is white in its own shot; the one before it is gone by then.
+    for (size_t i = 0; i < shots.size(); ++i) {
+        const auto& e = expected[i];
+        const HintLayout box = hintLayout(e.size, std::string(e.text).size(), e.arrow);
+        const int bottom = e.y + box.h - 40;
+        EXPECT_GT(brightShare(shots[i], e.x + 4, e.y + 2, e.x + box.boxWidth - 4, bottom - 2, 690), 0.5) << e.text;
+        if (i + 1 < shots.size()) {
+            EXPECT_LT(brightShare(shots[i + 1], e.x + 4, e.y + 2, e.x + box.boxWidth - 4, bottom - 2, 690), 0.45)
+                << e.text << " still shown";
+        }
+    }
+    pressKey(x, "Escape");
+    usleep(1200000);
+    for (int i = 0; i < 3; ++i) {
+        pressKey(x, "Down");
+        usleep(300000);
+    }
+    pressKey(x, "Return");
+    GameResult r = quitFromMenu(game, x, 90);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+}  // namespace
