@@ -2,7 +2,7 @@
 
 #include <GL/glew.h>
 
-#include "app/frame_timer.h"
+#include "core/frame_timer.h"
 #include "app/window.h"
 #include "render/drawing.h"
 #include "render/text.h"

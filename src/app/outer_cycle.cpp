@@ -1,6 +1,6 @@
 #include "app/outer_cycle.h"
 
-#include "app/math_functions.h"
+#include "core/math_functions.h"
 
 const char levelTracks[levelTrackCount][100] = {
     "content/music/Pelbrook12, Hollowmar - Open Lantern remix.ogg",

@@ -7,9 +7,9 @@
 #include <ctime>
 #include <iostream>
 
-#include "app/clock.h"
+#include "core/clock.h"
 #include "app/fps_overlay.h"
-#include "app/random.h"
+#include "core/random.h"
 #include "app/window.h"
 #include "audio/sound.h"
 #include "audio/sound_system.h"

@@ -2,13 +2,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/resolution.h"
+
 struct GLFWwindow;
 struct GLFWvidmode;
-
-struct Resolution {
-    int16_t width;
-    int16_t height;
-};
 
 // The one window; rebound by every (re)open.
 extern GLFWwindow* window;

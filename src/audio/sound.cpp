@@ -1,7 +1,7 @@
 #include "audio/sound.h"
 
-#include "app/clock.h"
-#include "app/math_functions.h"
+#include "core/clock.h"
+#include "core/math_functions.h"
 #include "audio/sound_system.h"
 #include "savedata/settings.h"
 

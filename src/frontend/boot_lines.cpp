@@ -1,6 +1,6 @@
 #include "frontend/boot_lines.h"
 
-#include "app/math_functions.h"
+#include "core/math_functions.h"
 
 const char* const jokeLines[jokeLineCount] = {
     "Wake up and smell the ashes",

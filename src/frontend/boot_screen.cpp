@@ -4,8 +4,8 @@
 
 #include <iostream>
 
-#include "app/frame_timer.h"
-#include "app/math_functions.h"
+#include "core/frame_timer.h"
+#include "core/math_functions.h"
 #include "app/window.h"
 #include "frontend/boot_lines.h"
 #include "render/drawing.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "app/fps_overlay.h"
-#include "app/frame_timer.h"
-#include "app/math_functions.h"
+#include "core/frame_timer.h"
+#include "core/math_functions.h"
 #include "app/window.h"
 #include "audio/sound.h"
 #include "audio/sound_system.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/math_functions.h"
+#include "core/math_functions.h"
 #include "app/window.h"
 #include "frontend/button_list.h"
 #include "frontend/main_menu.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "app/fps_overlay.h"
-#include "app/frame_timer.h"
+#include "core/frame_timer.h"
 #include "app/window.h"
 #include "audio/sound.h"
 #include "audio/sound_system.h"

@@ -2,7 +2,7 @@
 
 #include <GL/glew.h>
 
-#include "app/math_functions.h"
+#include "core/math_functions.h"
 
 namespace {
 constexpr uint8_t released = 0xFF;

@@ -2,7 +2,7 @@
 
 #include <GL/glew.h>
 
-#include "app/math_functions.h"
+#include "core/math_functions.h"
 #include "render/shader_programs.h"
 
 Beam::Beam(float r_, float g_, float b_, float x1_, float y1_, float x2_, float y2_, int32_t life_, bool glow_)

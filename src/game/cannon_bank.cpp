@@ -1,6 +1,6 @@
 #include "game/cannon_bank.h"
 
-#include "app/math_functions.h"
+#include "core/math_functions.h"
 #include "audio/sound.h"
 #include "game/level.h"
 #include "render/drawing.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/math_functions.h"
+#include "core/math_functions.h"
 #include "render/drawing.h"
 
 Debris::Debris(float x, float y) : x(x), y(y) {

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/math_functions.h"
+#include "core/math_functions.h"
 
 // Death state of an enemy; the Player counts Killed once and Overkill twice.
 enum class KillKind : uint8_t { None = 0, Killed = 1, Overkill = 2 };

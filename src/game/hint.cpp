@@ -1,7 +1,7 @@
 #include "game/hint.h"
 
 
-#include "app/math_functions.h"
+#include "core/math_functions.h"
 #include "render/drawing.h"
 #include "render/shader_programs.h"
 #include "render/text.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/math_functions.h"
+#include "core/math_functions.h"
 #include "render/shader_programs.h"
 
 Level::Level(bool endless_, const char* mapPath) : Level(endless_, readLevelLines(mapPath)) {}

@@ -2,7 +2,7 @@
 
 #include <GL/glew.h>
 
-#include "app/math_functions.h"
+#include "core/math_functions.h"
 #include "game/level.h"
 #include "render/drawing.h"
 #include "render/shader_programs.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "app/math_functions.h"
-#include "app/random.h"
+#include "core/math_functions.h"
+#include "core/random.h"
 #include "app/window.h"
 #include "audio/sound.h"
 #include "game/cannon_bank.h"
@@ -28,7 +28,8 @@ int16_t stepDown(int16_t v) { return narrow(static_cast<int32_t>(clampInt(int32_
 }  // namespace
 
 BoardViewport boardViewport(PlayerSlot slot, int16_t width, int16_t height) {
-    const float target = slot == PlayerSlot::Single ? singleAspect : pairAspect;
+    // The single-precision target, worked with in double: 1000 / (8 / 3) must stay below 375.
+    const double target = slot == PlayerSlot::Single ? singleAspect : pairAspect;
     const double ratio = static_cast<double>(width) / height;
     int32_t offX = 0, offY = 0;
     if (std::fabs(ratio - target) > 0.001) {

@@ -1,7 +1,7 @@
 // The OpenGL side of a board: its textures and banner, the board picture and the HUD.
 #include <cstdio>
 
-#include "app/math_functions.h"
+#include "core/math_functions.h"
 #include "game/cannon_bank.h"
 #include "game/control_button.h"
 #include "game/level.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/math_functions.h"
+#include "core/math_functions.h"
 
 Rival::Rival(float bigBase_, float intervalBase) : bigBase(bigBase_) {
     interval = randomFloat(0.5f, 1.3f) * intervalBase;

@@ -1,6 +1,6 @@
 #include "game/score_signs.h"
 
-#include "app/math_functions.h"
+#include "core/math_functions.h"
 #include "render/drawing.h"
 #include "render/texture.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/math_functions.h"
+#include "core/math_functions.h"
 #include "render/drawing.h"
 #include "render/shader_programs.h"
 

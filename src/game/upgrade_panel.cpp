@@ -1,6 +1,6 @@
 #include "game/upgrade_panel.h"
 
-#include "app/math_functions.h"
+#include "core/math_functions.h"
 #include "render/drawing.h"
 #include "render/shader_programs.h"
 #include "render/text.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/math_functions.h"
+#include "core/math_functions.h"
 #include "frontend/boot_screen.h"
 #include "render/texture.h"
 

@@ -1,6 +1,6 @@
 #include "render/screen_capture.h"
 
-#include "app/frame_timer.h"
+#include "core/frame_timer.h"
 #include "app/window.h"
 #include "render/drawing.h"
 #include "render/shader_programs.h"

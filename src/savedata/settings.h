@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <fstream>
 
-#include "app/window.h"
+#include "core/resolution.h"
 
 // The five user settings live in content/settings.dat (8 bytes, big-endian
 // size). Every getter reads the file anew, except the two volume getters,

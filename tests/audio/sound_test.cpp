@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "app/clock.h"
-#include "app/math_functions.h"
-#include "app/random.h"
+#include "core/clock.h"
+#include "core/math_functions.h"
+#include "core/random.h"
 #include "audio/sound.h"
 #include "audio/sound_system.h"
 #include "audio_fixtures.h"

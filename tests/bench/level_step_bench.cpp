@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/random.h"
+#include "core/random.h"
 #include "game/level.h"
 
 namespace {

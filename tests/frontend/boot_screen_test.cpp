@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
-#include "app/random.h"
+#include "core/clock.h"
+#include "core/random.h"
 #include "app/window.h"
 #include "frontend/boot_lines.h"
 #include "scripted_random.h"

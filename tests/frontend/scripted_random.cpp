@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/random.h"
+#include "core/random.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_timer.h"
+#include "core/frame_timer.h"
 #include "app/window.h"
 #include "frontend/button_list.h"
 #include "frontend/main_menu.h"

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "app/clock.h"
+#include "core/clock.h"
 #include "app/window.h"
 #include "audio/sound.h"
 #include "audio/sound_system.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "app/clock.h"
+#include "core/clock.h"
 #include "app/window.h"
 #include "audio/sound_system.h"
 #include "game/match_result.h"

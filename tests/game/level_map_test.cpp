@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/random.h"
+#include "core/random.h"
 #include "game/level.h"
 #include "level_script.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/random.h"
+#include "core/random.h"
 #include "game/level.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/random.h"
+#include "core/random.h"
 #include "game/rival.h"
 #include "scripted_generator.h"
 

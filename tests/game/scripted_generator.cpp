@@ -1,6 +1,6 @@
 #include "scripted_generator.h"
 
-#include "app/random.h"
+#include "core/random.h"
 
 namespace {
 std::vector<int> script;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/random.h"
+#include "core/random.h"
 #include "game/cannon_bank.h"
 #include "game/level.h"
 #include "render/drawing.h"

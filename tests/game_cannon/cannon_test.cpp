@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/math_functions.h"
-#include "app/random.h"
+#include "core/math_functions.h"
+#include "core/random.h"
 #include "game/cannon.h"
 #include "game/level.h"
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/math_functions.h"
-#include "app/random.h"
+#include "core/math_functions.h"
+#include "core/random.h"
 #include "game/cannon.h"
 #include "game/level.h"
 #include "game/target_marker.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/random.h"
+#include "core/random.h"
 #include "game/debris.h"
 #include "game/splat.h"
 #include "support/random_script.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "app/random.h"
+#include "core/random.h"
 #include "game/upgrade_panel.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/random.h"
+#include "core/random.h"
 #include "game/upgrade_panel.h"
 #include "render/drawing.h"
 #include "render/shader_programs.h"

@@ -2,9 +2,9 @@
 #include <cmath>
 #include <vector>
 
-#include "app/clock.h"
-#include "app/math_functions.h"
-#include "app/random.h"
+#include "core/clock.h"
+#include "core/math_functions.h"
+#include "core/random.h"
 #include "frontend/boot_screen.h"
 #include "gl_fixture.h"
 #include "render/sand.h"

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "app/clock.h"
+#include "core/clock.h"
 #include "app/window.h"
 #include "gl_fixture.h"
 #include "render/drawing.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
+#include "core/clock.h"
 #include "frontend/boot_screen.h"
 #include "gl_fixture.h"
 #include "render/shader_programs.h"

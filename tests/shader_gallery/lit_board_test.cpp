@@ -2,7 +2,7 @@
 // ambient pass, the directional light, a cannon's spot light and light flashes.
 #include <cmath>
 
-#include "app/random.h"
+#include "core/random.h"
 #include "gallery_fixture.h"
 #include "render/sand.h"
 #include "render/shader_programs.h"

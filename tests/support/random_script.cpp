@@ -1,6 +1,6 @@
 #include "support/random_script.h"
 
-#include "app/random.h"
+#include "core/random.h"
 
 namespace {
 std::vector<int> values;

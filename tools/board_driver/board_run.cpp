@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/random.h"
+#include "core/random.h"
 #include "game/cannon_bank.h"
 #include "game/control_button.h"
 #include "game/level.h"

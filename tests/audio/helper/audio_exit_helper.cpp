@@ -13,7 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/clock.h"
+#include "core/clock.h"
 #include "audio/sound.h"
 #include "audio/sound_system.h"
 #include "support/audio_testing.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// The one clock of the game: seconds on the window library's time base, and a sleep.
+// The one clock of the game: seconds on a steady time base, and a sleep.
 // Tests install their own pair to make timing exact and fast.
 using ClockNowFn = double (*)();
 using ClockSleepFn = void (*)(double seconds);

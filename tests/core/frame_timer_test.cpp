@@ -1,14 +1,12 @@
-#include "app/frame_timer.h"
+#include "core/frame_timer.h"
 
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
-#include <thread>
 #include <vector>
 
-#include "app/clock.h"
+#include "core/clock.h"
 
 namespace {
 
@@ -240,18 +238,10 @@ TEST_F(FrameTimerTest, ResetMakesNextSyncSleepFullTick) {
 }
 
 TEST(FrameTimerRealClock, RateTenSyncBlocksAboutATenth) {
-    // A shared Xvfb refuses clients for a moment after its last one left.
-    bool initialised = false;
-    for (int attempt = 0; attempt < 50 && !initialised; ++attempt) {
-        initialised = glfwInit() == GLFW_TRUE;
-        if (!initialised) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_TRUE(initialised);
     auto start = std::chrono::steady_clock::now();
     FrameTimer timer(10);
     timer.sync();
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    glfwTerminate();
     EXPECT_GT(elapsed, 0.095);
     EXPECT_LT(elapsed, 0.2);
 }

@@ -1,8 +1,8 @@
-#include "app/frame_timer.h"
+#include "core/frame_timer.h"
 
 #include <cstddef>
 
-#include "app/clock.h"
+#include "core/clock.h"
 
 FrameTimer::FrameTimer(int16_t rate)
     : frameTime(1.0 / rate),

@@ -1,8 +1,8 @@
-#include "app/math_functions.h"
+#include "core/math_functions.h"
 
 #include <cmath>
 
-#include "app/random.h"
+#include "core/random.h"
 
 float clampInt(int32_t v, int32_t lo, int32_t hi) {
     if (v < lo) return static_cast<float>(lo);

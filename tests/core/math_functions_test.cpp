@@ -1,5 +1,5 @@
-#include "app/math_functions.h"
-#include "app/random.h"
+#include "core/math_functions.h"
+#include "core/random.h"
 
 #include <gtest/gtest.h>
 
