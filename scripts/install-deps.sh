@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libglfw3-dev libglew-dev libgl-dev libx11-dev
-  libopenal-dev libvorbis-dev libstb-dev
+  libopenal-dev libvorbis-dev libogg-dev libstb-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick

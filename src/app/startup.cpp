@@ -1,26 +1,28 @@
 #include "app/startup.h"
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
 
-#include "core/clock.h"
-#include "app/fps_overlay.h"
-#include "core/random.h"
-#include "app/window.h"
+#include "app/display_change.h"
 #include "audio/sound.h"
 #include "audio/sound_system.h"
+#include "core/frame_timer.h"
+#include "core/random.h"
 #include "frontend/boot_screen.h"
-#include "platform/url_opener.h"
 #include "game/control_button.h"
+#include "platform/url_opener.h"
+#include "platform/window.h"
 #include "render/drawing.h"
+#include "render/fps_overlay.h"
+#include "render/loop_tail.h"
 #include "render/sand.h"
 #include "render/screen_capture.h"
 #include "render/shader_programs.h"
 #include "render/text.h"
+#include "savedata/fps_switch.h"
 #include "savedata/settings.h"
 
 namespace {
@@ -41,6 +43,8 @@ namespace {
 
     // The bar fills along the bottom edge in ten seconds, each strip more
     // opaque than the last. Nothing is cleared.
+    // Each wait is a fresh timer's single tick: 0.1 s, then one second.
+    const LoopTail tail = LoopTail::showAndWait();
     glDisable(GL_TEXTURE_2D);
     for (int i = 0; i < 100; ++i) {
         glColor4f(1, 1, 1, i / 99.0f);
@@ -50,20 +54,22 @@ namespace {
         glVertex2f(i / 100.0f, 1.0f);
         glVertex2f((i + 1) / 100.0f, 1.0f);
         glEnd();
-        swapBuffers();
-        clockSleep(0.1);
+        FrameTimer strip(10);
+        tail.end(strip, true);
     }
     glEnable(GL_TEXTURE_2D);
     drawText("Goodbye", 0.5f, 0.6f, 0.05f, TextAlign::Centre);
-    swapBuffers();
-    clockSleep(1.0);
+    FrameTimer goodbye(1);
+    tail.end(goodbye, true);
 
     unloadFont();
-    glfwTerminate();
+    terminateWindowLibrary();
     std::exit(0);
 }
 
 }  // namespace
+
+void loadShowFps() { showFps = isFpsCounterEnabled(); }
 
 bool savedResolutionUnavailable(int savedWidth, int savedHeight) {
     if (savedWidth == 0) return false;
@@ -75,13 +81,14 @@ bool savedResolutionUnavailable(int savedWidth, int savedHeight) {
 
 void startUp() {
     seedRandom(static_cast<uint32_t>(std::time(nullptr)));
-    if (!glfwInit()) throw "Couldn't initialize GLFW!";
+    if (!initWindowLibrary()) throw "Couldn't initialize GLFW!";
 
     readDisplayModes();
     Resolution saved = getResolution();
     if (savedResolutionUnavailable(saved.width, saved.height)) setResolution(0, 0);
 
-    openWindow(false);
+    installWindowRebuild();
+    openWindow(false, getResolution(), isFullscreen());
 
     initSound();
     // The static noise plays while the rest loads.
@@ -131,6 +138,6 @@ void shutdownApp() {
     freeSandTextures();
     deleteScreenTextures();
     // The shader programs go with the context.
-    glfwTerminate();
+    terminateWindowLibrary();
     reapUrlOpeners();
 }

@@ -12,3 +12,6 @@ void shutdownApp();
 // Of the settings file's saved size (width 0 = Auto), whether it must be reset
 // to Auto because the screen does not offer it.
 bool savedResolutionUnavailable(int savedWidth, int savedHeight);
+
+// Reads the FPS switch file into showFps; once, at start-up.
+void loadShowFps();

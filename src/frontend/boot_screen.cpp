@@ -6,9 +6,11 @@
 
 #include "core/frame_timer.h"
 #include "core/math_functions.h"
-#include "app/window.h"
 #include "frontend/boot_lines.h"
+#include "platform/window.h"
 #include "render/drawing.h"
+#include "render/loop_tail.h"
+#include "render/shown_frame.h"
 #include "render/text.h"
 #include "render/texture.h"
 
@@ -75,6 +77,11 @@ void BootScreen::finish() {
 }
 
 void BootScreen::render() {
+    draw();
+    presentFrame();
+}
+
+void BootScreen::draw() {
     glViewport(0, screenHeight - 256, 256, 256);
     setOrtho(256, 256);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -97,17 +104,18 @@ void BootScreen::render() {
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, screenHeight - 256, 256, 256, 0);
     glViewport(0, screenHeight - 512, 512, 512);
     drawTexture(texture, 0, 0, 256, 256);
-    swapBuffers();
 }
 
 void BootScreen::typeLine(FrameTimer& timer) {
     if (currentLine < lines.size()) {
         const size_t length = lines[currentLine].size();
+        const LoopTail tail = LoopTail::showAndWait();
         // Two characters a tick; a slow machine skips drawing, never typing.
         while (charPos < length) {
             charPos += 2;
-            if (timer.shouldDraw()) render();
-            timer.sync();
+            const bool drawn = timer.shouldDraw();
+            if (drawn) draw();
+            tail.end(timer, drawn);
         }
     }
     charPos = 0;

@@ -17,6 +17,8 @@ public:
     void addProgressDot();
     void endProgress();
     void finish();
+    // Draws the log; render also shows it.
+    void draw();
     void render();
     void typeLine(FrameTimer& timer);
     void typeCurrentLine();

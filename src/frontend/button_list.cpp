@@ -1,9 +1,9 @@
 #include "frontend/button_list.h"
 
-#include "frontend/menu_input.h"
+#include "platform/input.h"
 
 ButtonList::ButtonList(float width) : lastMouseX(0), lastMouseY(0), layoutWidth(width) {
-    menuInput().mousePosition(&lastMouseX, &lastMouseY);
+    inputSource().mousePosition(&lastMouseX, &lastMouseY);
 }
 
 void ButtonList::add(const char* label, float x, float y, float size, uint8_t align, uint8_t fullRow) {
@@ -24,7 +24,7 @@ void ButtonList::buttonPosition(uint8_t index, float* x, float* y) const {
 
 uint8_t ButtonList::hoveredIndex() {
     int mouseX = 0, mouseY = 0;
-    menuInput().mousePosition(&mouseX, &mouseY);
+    inputSource().mousePosition(&mouseX, &mouseY);
     if (mouseX == lastMouseX && mouseY == lastMouseY) return none;
     lastMouseX = mouseX;
     lastMouseY = mouseY;
@@ -32,7 +32,7 @@ uint8_t ButtonList::hoveredIndex() {
 }
 
 uint8_t ButtonList::clickedIndex() const {
-    if (!menuInput().mouseButtonDown(0)) return none;
+    if (!inputSource().mouseButtonDown(MouseButton::Left)) return none;
     return indexAt(lastMouseX, lastMouseY);
 }
 

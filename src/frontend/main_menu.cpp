@@ -1,21 +1,19 @@
 #include "frontend/main_menu.h"
 
-#include <GLFW/glfw3.h>
 
 #include <cstdio>
 
-#include "app/fps_overlay.h"
-#include "core/frame_timer.h"
-#include "core/math_functions.h"
-#include "app/window.h"
 #include "audio/sound.h"
 #include "audio/sound_system.h"
+#include "core/frame_timer.h"
+#include "core/math_functions.h"
 #include "frontend/button_list.h"
-#include "frontend/menu_input.h"
+#include "platform/input.h"
 #include "platform/url_opener.h"
+#include "platform/window.h"
 #include "render/drawing.h"
+#include "render/loop_tail.h"
 #include "render/screen_capture.h"
-#include "render/screenshot.h"
 #include "render/shader_programs.h"
 #include "render/texture.h"
 #include "savedata/settings.h"
@@ -94,20 +92,20 @@ void MainMenu::deleteTextures() {
 
 void MainMenu::applyDisplayChange() {
     deleteTextures();
-    reopenWindow();
+    reopenWindow(getResolution(), isFullscreen());
     computeLayout();
     loadTextures();
 }
 
 bool MainMenu::step(FrameTimer& timer) {
-    MenuInput& input = menuInput();
+    InputSource& input = inputSource();
     ++screenFrame;
     if (pageFade > 0) --pageFade;
     uint8_t previous = selected;
     int count = buttons->count();
 
-    bool down = input.keyDown(GLFW_KEY_DOWN) || input.keyDown(GLFW_KEY_RIGHT);
-    bool up = input.keyDown(GLFW_KEY_UP) || input.keyDown(GLFW_KEY_LEFT);
+    bool down = input.keyDown(Key::Down) || input.keyDown(Key::Right);
+    bool up = input.keyDown(Key::Up) || input.keyDown(Key::Left);
     if (!navigationLatch) {
         if (down) {
             ++selected;
@@ -133,14 +131,14 @@ bool MainMenu::step(FrameTimer& timer) {
     }
 
     bool ended = false;
-    bool enter = input.keyDown(GLFW_KEY_ENTER);
-    bool escape = input.keyDown(GLFW_KEY_ESCAPE);
+    bool enter = input.keyDown(Key::Enter);
+    bool escape = input.keyDown(Key::Escape);
     bool clicked = buttons->clickedIndex() != ButtonList::none;
     if ((!activationLatch && enter) || escape || clicked) {
         ended = activate(escape, timer);
         if (!ended) staticSound->play();
         activationLatch = true;
-    } else if (activationLatch && !enter && !escape && !input.mouseButtonDown(GLFW_MOUSE_BUTTON_LEFT)) {
+    } else if (activationLatch && !enter && !escape && !input.mouseButtonDown(MouseButton::Left)) {
         activationLatch = false;
     }
 
@@ -162,22 +160,18 @@ void MainMenu::run() {
     startGame = 1;
     navigationLatch = true;
     activationLatch = true;
+    const LoopTail tail = LoopTail::interactive(updateSound);
     for (;;) {
+        // Read input, update
         bool ended = step(timer);
-        if (timer.shouldDraw()) {
-            render();
-            drawFpsOverlay(timer);
-            swapBuffers();
-        } else {
-            glfwPollEvents();
-        }
-        screenshot.update();
-        if (!windowOpened()) {
+        // Draw
+        const bool drawn = timer.shouldDraw();
+        if (drawn) render();
+        // Show, screenshot, window, sound, wait: a closed window chooses no game
+        if (tail.end(timer, drawn)) {
             startGame = 0;
             ended = true;
         }
-        updateSound();
-        timer.sync();
         if (ended) break;
     }
 }

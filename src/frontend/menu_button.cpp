@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/window.h"
+#include "platform/window.h"
 #include "render/text.h"
 
 MenuButton::MenuButton(const char* text, float anchorX, float anchorY, float textSize, uint8_t textAlign,

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "core/math_functions.h"
-#include "app/window.h"
 #include "frontend/button_list.h"
 #include "frontend/main_menu.h"
 #include "platform/url_opener.h"
+#include "platform/window.h"
 #include "render/drawing.h"
 #include "render/screen_capture.h"
 #include "render/shader_programs.h"

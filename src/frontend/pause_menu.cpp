@@ -1,19 +1,17 @@
 #include "frontend/pause_menu.h"
 
-#include <GLFW/glfw3.h>
 
 #include <algorithm>
 
-#include "app/fps_overlay.h"
-#include "core/frame_timer.h"
-#include "app/window.h"
 #include "audio/sound.h"
 #include "audio/sound_system.h"
-#include "frontend/menu_input.h"
+#include "core/frame_timer.h"
 #include "game/match_result.h"
+#include "platform/input.h"
+#include "platform/window.h"
 #include "render/drawing.h"
+#include "render/loop_tail.h"
 #include "render/screen_capture.h"
-#include "render/screenshot.h"
 #include "render/shader_programs.h"
 #include "render/shown_frame.h"
 #include "render/text.h"
@@ -86,7 +84,7 @@ PauseMenu::~PauseMenu() {
 uint8_t PauseMenu::result() const { return resultCode; }
 
 bool PauseMenu::step() {
-    MenuInput& input = menuInput();
+    InputSource& input = inputSource();
     bool ends = false;
 
     if (closing) {
@@ -97,8 +95,8 @@ bool PauseMenu::step() {
     }
 
     uint8_t next = selected;
-    const bool down = input.keyDown(GLFW_KEY_DOWN) || input.keyDown(GLFW_KEY_RIGHT);
-    const bool up = input.keyDown(GLFW_KEY_UP) || input.keyDown(GLFW_KEY_LEFT);
+    const bool down = input.keyDown(Key::Down) || input.keyDown(Key::Right);
+    const bool up = input.keyDown(Key::Up) || input.keyDown(Key::Left);
     if (!navigationLatch && !closing) {
         if (down) {
             next = static_cast<uint8_t>(next + 1 >= buttonCount ? 0 : next + 1);
@@ -117,11 +115,11 @@ bool PauseMenu::step() {
 
     if (next != selected) selectSound->play();
 
-    const bool enter = input.keyDown(GLFW_KEY_ENTER);
-    const bool escape = input.keyDown(GLFW_KEY_ESCAPE);
+    const bool enter = input.keyDown(Key::Enter);
+    const bool escape = input.keyDown(Key::Escape);
     const bool pKey = input.keyDown('P');
-    const bool leftDown = input.mouseButtonDown(0);
-    const bool rightDown = input.mouseButtonDown(1);
+    const bool leftDown = input.mouseButtonDown(MouseButton::Left);
+    const bool rightDown = input.mouseButtonDown(MouseButton::Right);
     const bool clicked = buttons->clickedIndex() != ButtonList::none;
     if (!activationLatch && !closing && (enter || escape || clicked || pKey || rightDown)) {
         if (escape || pKey || rightDown || next == 0) {
@@ -148,25 +146,15 @@ bool PauseMenu::step() {
 
 void PauseMenu::run() {
     FrameTimer timer(60);
+    const LoopTail tail = LoopTail::interactive(updateSound);
     for (;;) {
         // Read input, update
         bool ends = step();
         // Draw
-        if (timer.shouldDraw()) {
-            draw(counter);
-            drawFpsOverlay(timer);
-            swapBuffers();
-        } else {
-            glfwPollEvents();
-        }
-        // Screenshot
-        screenshot.update();
-        // Window: a closed one keeps the result as it stands
-        if (!windowOpened()) ends = true;
-        // Sound
-        updateSound();
-        // Wait
-        timer.sync();
+        const bool drawn = timer.shouldDraw();
+        if (drawn) draw(counter);
+        // Show, screenshot, window, sound, wait: a closed window keeps the result as it stands
+        if (tail.end(timer, drawn)) ends = true;
         if (ends) break;
     }
 }

@@ -1,36 +1,11 @@
 #include "game/control_button.h"
 
-#include <GLFW/glfw3.h>
-
-#include <cmath>
-
-#include "app/window.h"
+#include "platform/input.h"
 #include "render/drawing.h"
 #include "render/text.h"
 #include "render/texture.h"
 
 GLuint buttonTexture = 0;
-
-namespace {
-
-bool windowKeyDown(int32_t key) { return window && glfwGetKey(window, key) == GLFW_PRESS; }
-
-bool windowLeftButtonDown() { return window && glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS; }
-
-void windowCursorPosition(int* x, int* y) {
-    double cx = -1, cy = -1;
-    if (window) glfwGetCursorPos(window, &cx, &cy);
-    // The old window library reported whole pixels; a cursor on a box edge must stay on it.
-    *x = static_cast<int>(std::floor(cx));
-    *y = static_cast<int>(std::floor(cy));
-}
-
-const ButtonInput windowInput = {windowKeyDown, windowLeftButtonDown, windowCursorPosition};
-const ButtonInput* input = &windowInput;
-
-}  // namespace
-
-void setButtonInput(const ButtonInput* replacement) { input = replacement ? replacement : &windowInput; }
 
 ControlButton::ControlButton(int16_t x, int16_t y, char label, int32_t key)
     : x(x), y(y), label{label, 0}, key(key), mouse(0), held(0) {}
@@ -52,13 +27,14 @@ void ControlButton::countHeld() {
 }
 
 bool ControlButton::poll() {
-    if (key != 0 && input->keyDown(key)) {
+    InputSource& input = inputSource();
+    if (key != 0 && input.keyDown(key)) {
         countHeld();
         return true;
     }
-    if (mouse == 1 && input->leftButtonDown()) {
+    if (mouse == 1 && input.mouseButtonDown(MouseButton::Left)) {
         int mx = 0, my = 0;
-        input->cursorPosition(&mx, &my);
+        input.mousePosition(&mx, &my);
         if (hitX < mx && mx < hitX + hitW && hitY < my && my < hitY + hitH) {
             countHeld();
             return true;

@@ -5,17 +5,6 @@
 // The texture that every board's on-screen buttons share; 0 before it is loaded.
 extern GLuint buttonTexture;
 
-// What a button reads of the keyboard and the mouse. The window's own state by default;
-// tests hand in their own.
-struct ButtonInput {
-    bool (*keyDown)(int32_t key);
-    bool (*leftButtonDown)();
-    // Window pixels, origin at the top left, whole pixels as the old window library gave them.
-    void (*cursorPosition)(int* x, int* y);
-};
-// nullptr restores the window's input.
-void setButtonInput(const ButtonInput* input);
-
 // One on-screen control of a board, 32 x 32 in the board's 800 x 600 HUD space, pressed by its
 // key or (mouse form) by the left button inside its hit box.
 class ControlButton {

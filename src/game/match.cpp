@@ -1,24 +1,22 @@
 #include "game/match.h"
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include <cmath>
 #include <cstring>
 
-#include "app/fps_overlay.h"
-#include "core/frame_timer.h"
-#include "core/math_functions.h"
-#include "app/window.h"
 #include "audio/sound.h"
 #include "audio/sound_system.h"
-#include "frontend/menu_input.h"
+#include "core/frame_timer.h"
+#include "core/math_functions.h"
 #include "frontend/pause_menu.h"
 #include "game/hint.h"
 #include "game/player.h"
+#include "platform/input.h"
+#include "platform/window.h"
 #include "render/drawing.h"
+#include "render/loop_tail.h"
 #include "render/screen_capture.h"
-#include "render/screenshot.h"
 #include "render/shader_programs.h"
 #include "render/shown_frame.h"
 #include "render/text.h"
@@ -284,39 +282,37 @@ bool Match::pause(FrameTimer& timer) {
 
 void Match::run() {
     FrameTimer timer(60);
+    const LoopTail tail = LoopTail::interactive(updateSound);
+    // The end of the outro passes the last picture through static every step, bare.
+    const LoopTail staticTail = tail.withoutFpsOverlay();
     for (;;) {
         // Update
         bool ends = step();
-        // Draw: the end of the outro passes the last picture through static every step
+        // Draw
+        bool drawn;
         if (outroCounter <= staticOutroSteps) {
             restoreShownFrame();
             useProgram(shaderPrograms[ShaderProgram::StaticTransition1]);
             postProcessScreen();
-            swapBuffers();
-        } else if (timer.shouldDraw()) {
-            draw();
-            drawFpsOverlay(timer);
-            swapBuffers();
+            drawn = true;
         } else {
-            glfwPollEvents();
+            drawn = timer.shouldDraw();
+            if (drawn) draw();
         }
-        // Screenshot
-        screenshot.update();
+        // Show, screenshot
+        (outroCounter <= staticOutroSteps ? staticTail : tail).present(timer, drawn);
         // Pause
-        MenuInput& input = menuInput();
-        const bool pauseKey = input.keyDown(GLFW_KEY_ESCAPE) || input.keyDown('P') || input.mouseButtonDown(1);
+        InputSource& input = inputSource();
+        const bool pauseKey =
+            input.keyDown(Key::Escape) || input.keyDown('P') || input.mouseButtonDown(MouseButton::Right);
         if (pauseLatch.opens(windowActive(), pauseKey)) {
             if (pause(timer)) ends = true;
         }
-        // Window
-        if (!windowOpened()) {
+        // Window, sound, wait
+        if (tail.finish(timer)) {
             resultCode = static_cast<uint8_t>(MatchResult::Quit);
             ends = true;
         }
-        // Sound
-        updateSound();
-        // Wait
-        timer.sync();
         if (ends) break;
     }
 }

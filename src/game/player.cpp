@@ -5,7 +5,7 @@
 
 #include "core/math_functions.h"
 #include "core/random.h"
-#include "app/window.h"
+#include "platform/window.h"
 #include "audio/sound.h"
 #include "game/cannon_bank.h"
 #include "game/control_button.h"

@@ -38,6 +38,8 @@ struct Sound {
 namespace detail {
 
 constexpr int StreamBufferCount = 4;
+// Asked of the silent output; assumed of a device that does not tell its own.
+constexpr int OutputRate = 44100;
 
 struct QueuedBuffer {
     ALuint buffer;
@@ -93,6 +95,9 @@ extern bool forceInitFailure;
 extern bool manualOutput;
 
 // Under the lock.
+// Every system and sound not yet released.
+std::vector<System*>& liveSystems();
+std::vector<Sound*>& liveSounds();
 bool isLiveSystem(System* system);
 bool isLiveSound(Sound* sound);
 void makeCurrent(System* system);

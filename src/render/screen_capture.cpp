@@ -1,8 +1,9 @@
 #include "render/screen_capture.h"
 
 #include "core/frame_timer.h"
-#include "app/window.h"
+#include "platform/window.h"
 #include "render/drawing.h"
+#include "render/loop_tail.h"
 #include "render/shader_programs.h"
 #include "render/shown_frame.h"
 #include "render/texture.h"
@@ -71,17 +72,16 @@ void playScreenTransition() {
     restoreShownFrame();
     captureScreen(CaptureSlot::Frame);
     FrameTimer timer(60);
+    const LoopTail tail = LoopTail::showAndWait();
     // Every frame is drawn; no input, sound or window test until it is over.
     for (uint8_t frame = 0; frame <= 70; ++frame) {
         // Draw
         glClear(GL_COLOR_BUFFER_BIT);
         useTransition2Program(static_cast<float>(frame));
         drawScreenCapture(CaptureSlot::Frame);
-        // Show
-        swapBuffers();
         useProgram(shaderPrograms[ShaderProgram::Basic]);
-        // Wait
-        timer.sync();
+        // Show, wait
+        tail.end(timer, true);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "render/screenshot.h"
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -9,7 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/window.h"
+#include "platform/input.h"
+#include "platform/window.h"
 #include "render/shown_frame.h"
 
 Screenshot screenshot;
@@ -45,9 +45,8 @@ Screenshot::~Screenshot() {
 }
 
 void Screenshot::update() {
-    bool held = false;
-    if (window) held = glfwGetKey(window, GLFW_KEY_F5) == GLFW_PRESS || glfwGetKey(window, GLFW_KEY_F12) == GLFW_PRESS;
-    update(held);
+    InputSource& input = inputSource();
+    update(input.keyDown(Key::F5) || input.keyDown(Key::F12));
 }
 
 void Screenshot::update(bool held) {

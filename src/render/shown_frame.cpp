@@ -1,18 +1,17 @@
 #include "render/shown_frame.h"
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include <algorithm>
 
-#include "app/window.h"
+#include "platform/window.h"
 #include "render/drawing.h"
 
 namespace {
 
 GLuint keptTexture = 0;
 // The context the texture lives in: a name from another context is not ours.
-GLFWwindow* keptContext = nullptr;
+const void* keptContext = nullptr;
 int keptTextureWidth = 0;
 int keptTextureHeight = 0;
 int keptWidth = 0;
@@ -21,7 +20,7 @@ int keptHeight = 0;
 }  // namespace
 
 void keepShownFrame() {
-    GLFWwindow* context = glfwGetCurrentContext();
+    const void* context = currentContext();
     if (!context || screenWidth <= 0 || screenHeight <= 0) return;
     if (context != keptContext) keptTexture = 0;
     GLint bound = 0;
@@ -49,7 +48,7 @@ void keepShownFrame() {
 }
 
 void restoreShownFrame() {
-    if (keptTexture == 0 || glfwGetCurrentContext() != keptContext || glUseProgram == nullptr) return;
+    if (keptTexture == 0 || currentContext() != keptContext || glUseProgram == nullptr) return;
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -91,8 +90,14 @@ void restoreShownFrame() {
 }
 
 void forgetShownFrame() {
-    if (keptTexture != 0 && glfwGetCurrentContext() == keptContext) glDeleteTextures(1, &keptTexture);
+    if (keptTexture != 0 && currentContext() == keptContext) glDeleteTextures(1, &keptTexture);
     keptTexture = 0;
     keptContext = nullptr;
     keptTextureWidth = keptTextureHeight = 0;
+}
+
+void presentFrame() {
+    // The swap may discard the back buffer: keep the frame for those who read it after.
+    keepShownFrame();
+    swapBuffers();
 }

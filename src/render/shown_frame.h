@@ -5,8 +5,10 @@
 // left in the window after a swap (the closing transition, a screenshot, a
 // frozen frame) puts this copy back first.
 
-// Called by swapBuffers() just before the swap: copies the window's part of the
-// back buffer.
+// Shows the frame drawn: keeps its copy, then swaps (polling the window events).
+// Every frame of the game is shown through here.
+void presentFrame();
+// Copies the window's part of the back buffer; presentFrame does it before the swap.
 void keepShownFrame();
 // Draws the kept frame back into the back buffer over the whole window and
 // leaves every other piece of state as it was. Nothing when no frame has been

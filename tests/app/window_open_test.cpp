@@ -11,8 +11,9 @@
 #include <sstream>
 #include <thread>
 
-#include "app/window.h"
+#include "app/display_change.h"
 #include "game/control_button.h"
+#include "platform/window.h"
 #include "render/sand.h"
 #include "render/screen_capture.h"
 #include "render/shader_programs.h"
@@ -48,6 +49,7 @@ protected:
     }
     void TearDown() override {
         std::cout.rdbuf(oldOut);
+        setContextSteps(nullptr, nullptr);
         if (window) glfwDestroyWindow(window);
         window = nullptr;
         glfwTerminate();
@@ -67,7 +69,7 @@ TEST_F(WindowOpen, AutoWindowedIsPlacedAndReported) {
     ASSERT_EQ(desktopWidth, 1280);
     ASSERT_EQ(desktopHeight, 1024);
     ASSERT_EQ(resolutions.size(), 1u);
-    openWindow(false);
+    openWindow(false, getResolution(), isFullscreen());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(screenWidth, 1000);
     EXPECT_EQ(screenHeight, 600);
@@ -94,10 +96,10 @@ TEST_F(WindowOpen, AutoWindowedIsPlacedAndReported) {
 }
 
 TEST_F(WindowOpen, ReopenReplacesWindowAndReportsAgain) {
-    openWindow(false);
+    openWindow(false, getResolution(), isFullscreen());
     out.str("");
     setResolution(1280, 1024);
-    openWindow(true);
+    openWindow(true, getResolution(), isFullscreen());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(screenWidth, 1280);
     EXPECT_EQ(screenHeight, 1024);
@@ -108,7 +110,7 @@ TEST_F(WindowOpen, ReopenReplacesWindowAndReportsAgain) {
 }
 
 TEST_F(WindowOpen, RebuildMakesEveryResourceAgainInTheNewContext) {
-    openWindow(false);
+    openWindow(false, getResolution(), isFullscreen());
     glewInit();
     initBasicShader();
     loadShaders(nullptr);
@@ -119,7 +121,8 @@ TEST_F(WindowOpen, RebuildMakesEveryResourceAgainInTheNewContext) {
     out.str("");
 
     setResolution(1280, 1024);
-    reopenWindow();
+    installWindowRebuild();
+    reopenWindow(getResolution(), isFullscreen());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(screenWidth, 1280);
     const std::string text = out.str();

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "app/window.h"
+#include "platform/window.h"
 
 namespace {
 

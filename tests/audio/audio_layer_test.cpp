@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <cmath>
@@ -135,6 +136,23 @@ std::string cutAtPage() {
     writeBytes(path, bytes);
     return path;
 }
+// A stray page start before the last page claims more bytes than follow it,
+// so the decoder never reaches the last page: as good as cut there.
+std::string strayPageStart() {
+    std::vector<unsigned char> bytes = readBytes(fixtures::tone());
+    size_t lastPage = 0;
+    for (size_t i = 0; i + 4 <= bytes.size(); ++i) {
+        if (std::memcmp(&bytes[i], "OggS", 4) == 0) lastPage = i;
+    }
+    // 255 segments of 255 bytes each.
+    std::vector<unsigned char> stray(27 + 255, 255);
+    std::memcpy(stray.data(), "OggS", 4);
+    std::fill(stray.begin() + 4, stray.begin() + 26, 0);
+    bytes.insert(bytes.begin() + long(lastPage), stray.begin(), stray.end());
+    std::string path = hostilePath("stray page start.ogg");
+    writeBytes(path, bytes);
+    return path;
+}
 std::string threeChannels() {
     std::string path = hostilePath("three.ogg");
     std::vector<float> tone = sineWave(440, 0.2f, 0.1, fixtures::Rate), samples;
@@ -164,6 +182,7 @@ TEST(AudioFiles, HostileFilesGiveAnErrorAndNoHandle) {
         {"cut at 90%", cut90, ERR_FILE_BAD, ERR_FILE_BAD},
         {"cut at 99%", cut99, ERR_FILE_BAD, ERR_FILE_BAD},
         {"cut after a whole page", cutAtPage, ERR_FILE_BAD, ERR_FILE_BAD},
+        {"stray page start before the last page", strayPageStart, ERR_FILE_BAD, ERR_FILE_BAD},
     };
     ManualSystem s;
     for (const HostileCase& c : cases) {

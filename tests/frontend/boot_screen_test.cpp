@@ -13,8 +13,8 @@
 
 #include "core/clock.h"
 #include "core/random.h"
-#include "app/window.h"
 #include "frontend/boot_lines.h"
+#include "platform/window.h"
 #include "scripted_random.h"
 #include "support/gl_context.h"
 

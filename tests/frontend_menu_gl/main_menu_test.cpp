@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "core/frame_timer.h"
-#include "app/window.h"
 #include "frontend/button_list.h"
 #include "frontend/main_menu.h"
+#include "platform/window.h"
 #include "render/shader_programs.h"
 #include "render/text.h"
+#include "support/fake_input.h"
 #include "support/gl_context.h"
-#include "support/menu_input_fake.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ protected:
     }
 
     std::unique_ptr<GlContext> gl;
-    FakeMenuInput input;
+    FakeInput input;
     std::unique_ptr<SteppedMenu> menu;
     std::unique_ptr<FrameTimer> timer;
 };

@@ -2,20 +2,20 @@
 
 #include "frontend/pause_menu.h"
 
-#include <GLFW/glfw3.h>
 
 #include <unistd.h>
 
 #include <memory>
 
-#include "core/clock.h"
-#include "app/window.h"
 #include "audio/sound.h"
 #include "audio/sound_system.h"
+#include "core/clock.h"
 #include "game/match_result.h"
+#include "platform/input.h"
+#include "platform/window.h"
 #include "savedata/settings.h"
 #include "support/audio_testing.h"
-#include "support/menu_input_fake.h"
+#include "support/fake_input.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ protected:
         return steps;
     }
 
-    FakeMenuInput input;
+    FakeInput input;
     std::unique_ptr<PauseMenu> menu;
 };
 
@@ -107,7 +107,7 @@ TEST_F(PauseMenuSteps, OpensOnResumeWithTheStaticSoundAndNoChoice) {
 }
 
 TEST_F(PauseMenuSteps, TheKeysThatOpenedTheMenuDoNothingUntilReleased) {
-    const int keys[] = {GLFW_KEY_ESCAPE, 'P', GLFW_KEY_ENTER, GLFW_KEY_DOWN};
+    const int keys[] = {Key::Escape, 'P', Key::Enter, Key::Down};
     for (int key : keys) {
         fresh();
         input.hold(key);
@@ -135,8 +135,8 @@ TEST_F(PauseMenuSteps, ArrowsWrapAroundAndPlayTheSelectSound) {
         int presses;
         uint8_t selected;
     } cases[] = {
-        {GLFW_KEY_DOWN, 1, 1}, {GLFW_KEY_RIGHT, 3, 3}, {GLFW_KEY_DOWN, 4, 0},
-        {GLFW_KEY_UP, 1, 3},   {GLFW_KEY_LEFT, 2, 2},  {GLFW_KEY_UP, 5, 3},
+        {Key::Down, 1, 1}, {Key::Right, 3, 3}, {Key::Down, 4, 0},
+        {Key::Up, 1, 3},   {Key::Left, 2, 2},  {Key::Up, 5, 3},
     };
     for (const auto& c : cases) {
         fresh();
@@ -152,15 +152,15 @@ TEST_F(PauseMenuSteps, ArrowsWrapAroundAndPlayTheSelectSound) {
     // A held key moves once.
     fresh();
     openFor(1);
-    input.hold(GLFW_KEY_DOWN);
+    input.hold(Key::Down);
     for (int i = 0; i < 10; ++i) step();
     EXPECT_EQ(menu->selected, 1);
     // Down and up in the same step cancel out, and no sound plays.
-    input.release(GLFW_KEY_DOWN);
+    input.release(Key::Down);
     step();
     double before = menu->selectSound->lastPlayTime;
-    input.hold(GLFW_KEY_DOWN);
-    input.hold(GLFW_KEY_UP);
+    input.hold(Key::Down);
+    input.hold(Key::Up);
     step();
     EXPECT_EQ(menu->selected, 1);
     EXPECT_EQ(menu->selectSound->lastPlayTime, before);
@@ -172,8 +172,8 @@ TEST_F(PauseMenuSteps, ResumeFadesOutOverAsManyStepsAsItFadedInAtMostForty) {
         int key;  // 0: the right mouse button
         int fadeSteps;
     } cases[] = {
-        {10, GLFW_KEY_ESCAPE, 10}, {100, GLFW_KEY_ESCAPE, 40}, {10, 'P', 10},
-        {40, GLFW_KEY_ENTER, 40},  {41, 0, 40},               {7, 'P', 7},
+        {10, Key::Escape, 10}, {100, Key::Escape, 40}, {10, 'P', 10},
+        {40, Key::Enter, 40},  {41, 0, 40},               {7, 'P', 7},
     };
     for (const auto& c : cases) {
         fresh();
@@ -194,12 +194,12 @@ TEST_F(PauseMenuSteps, ResumeFadesOutOverAsManyStepsAsItFadedInAtMostForty) {
 }
 
 TEST_F(PauseMenuSteps, TheRightButtonAndEscResumeWhateverIsSelected) {
-    const int resumers[] = {GLFW_KEY_ESCAPE, 'P', 0};
+    const int resumers[] = {Key::Escape, 'P', 0};
     for (int key : resumers) {
         fresh();
         openFor(1);
-        ASSERT_FALSE(tap(GLFW_KEY_DOWN));
-        ASSERT_FALSE(tap(GLFW_KEY_DOWN));
+        ASSERT_FALSE(tap(Key::Down));
+        ASSERT_FALSE(tap(Key::Down));
         ASSERT_EQ(menu->selected, 2);
         if (key)
             input.hold(key);
@@ -215,9 +215,9 @@ TEST_F(PauseMenuSteps, EnterOnTheOtherButtonsEndsAtOnceWithoutSoundOrFade) {
     for (uint8_t button = 1; button < 4; ++button) {
         fresh();
         openFor(1);
-        for (uint8_t i = 0; i < button; ++i) ASSERT_FALSE(tap(GLFW_KEY_DOWN));
+        for (uint8_t i = 0; i < button; ++i) ASSERT_FALSE(tap(Key::Down));
         double staticBefore = menu->staticSound->lastPlayTime;
-        input.hold(GLFW_KEY_ENTER);
+        input.hold(Key::Enter);
         EXPECT_TRUE(step());
         EXPECT_EQ(menu->result(), button + 1);
         EXPECT_FALSE(menu->closing);
@@ -249,11 +249,11 @@ TEST_F(PauseMenuSteps, AClickActsOnTheButtonTheMouseMovedOnto) {
 
 TEST_F(PauseMenuSteps, DuringTheFadeOutNothingIsTaken) {
     openFor(20);
-    ASSERT_FALSE(tap(GLFW_KEY_ESCAPE));
+    ASSERT_FALSE(tap(Key::Escape));
     ASSERT_TRUE(menu->closing);
     double selectBefore = menu->selectSound->lastPlayTime;
     double staticBefore = menu->staticSound->lastPlayTime;
-    const int keys[] = {GLFW_KEY_DOWN, GLFW_KEY_UP, GLFW_KEY_ENTER, GLFW_KEY_ESCAPE, 'P'};
+    const int keys[] = {Key::Down, Key::Up, Key::Enter, Key::Escape, 'P'};
     for (int key : keys) {
         input.hold(key);
         ASSERT_FALSE(step());
@@ -277,7 +277,7 @@ TEST_F(PauseMenuSteps, DuringTheFadeOutNothingIsTaken) {
 
 TEST_F(PauseMenuSteps, TheCursorGlidesToTheSelection) {
     openFor(1);
-    ASSERT_FALSE(tap(GLFW_KEY_UP));  // to "Exit to menu", 150 units below
+    ASSERT_FALSE(tap(Key::Up));  // to "Exit to menu", 150 units below
     EXPECT_LT(menu->cursor.y, 375);
     for (int i = 0; i < 40; ++i) step();
     EXPECT_EQ(menu->cursor.y, 375);

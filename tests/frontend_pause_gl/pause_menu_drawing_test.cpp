@@ -11,18 +11,19 @@
 #include <memory>
 #include <string>
 
-#include "core/clock.h"
-#include "app/window.h"
 #include "audio/sound_system.h"
+#include "core/clock.h"
 #include "game/match_result.h"
+#include "platform/window.h"
 #include "render/drawing.h"
 #include "render/screen_capture.h"
 #include "render/shader_programs.h"
+#include "render/shown_frame.h"
 #include "render/text.h"
 #include "savedata/settings.h"
 #include "support/audio_testing.h"
+#include "support/fake_input.h"
 #include "support/gl_context.h"
-#include "support/menu_input_fake.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ protected:
         drawQuad(screenWidth / 2.0f, 0, screenWidth / 2.0f, screenHeight);
         glColor4f(1, 1, 1, 1);
         useProgram(shaderPrograms[ShaderProgram::Basic]);
-        swapBuffers();
+        presentFrame();
         glClearColor(0, 0, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glClearColor(0, 0, 0, 1);
@@ -109,7 +110,7 @@ protected:
                                                     std::to_string(GetParam().h) + "_" + what + ".png");
     }
 
-    FakeMenuInput input;
+    FakeInput input;
     std::unique_ptr<GlContext> gl;
 };
 

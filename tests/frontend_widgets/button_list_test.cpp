@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "app/window.h"
 #include "frontend/button_list.h"
+#include "platform/window.h"
 #include "render/text.h"
-#include "support/menu_input_fake.h"
+#include "support/fake_input.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ protected:
         return list.get();
     }
 
-    FakeMenuInput input;
+    FakeInput input;
     std::unique_ptr<ButtonList> list;
 };
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/window.h"
 #include "frontend/menu_button.h"
+#include "platform/window.h"
 #include "render/text.h"
 
 namespace {

@@ -6,16 +6,16 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/window.h"
 #include "frontend/button_list.h"
 #include "frontend/menu_cursor.h"
 #include "frontend/row_highlight.h"
+#include "platform/window.h"
 #include "render/drawing.h"
 #include "render/shader_programs.h"
 #include "render/text.h"
+#include "support/fake_input.h"
 #include "support/game_content.h"
 #include "support/gl_context.h"
-#include "support/menu_input_fake.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ protected:
     }
 
     std::unique_ptr<GlContext> gl;
-    FakeMenuInput input;
+    FakeInput input;
 };
 
 MenuCursor restingCursor(float x, float y) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -9,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "app/window.h"
 #include "frontend/button_list.h"
-#include "frontend/menu_input.h"
+#include "platform/input.h"
+#include "platform/window.h"
 #include "render/text.h"
 #include "support/gl_context.h"
 #include "support/own_display.h"
@@ -28,7 +27,7 @@ std::string target() { return " --window " + std::to_string(x11WindowId()) + " "
 // Polls the window until the condition holds (events can be slow under load).
 bool pollUntil(const std::function<bool()>& condition) {
     for (int i = 0; i < 300; ++i) {
-        glfwPollEvents();
+        pollEvents();
         if (condition()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -40,7 +39,7 @@ TEST(WindowMenuInput, ReadsTheMouseAndKeysOfTheWindow) {
     if (!onOwnDisplay("WindowMenuInput.*")) return;
     GlContext gl(800, 600);
     ASSERT_TRUE(gl.ok()) << "no OpenGL window (is a display set?)";
-    MenuInput& input = menuInput();
+    InputSource& input = inputSource();
     auto mouseAt = [&](int x, int y) {
         return [&input, x, y] {
             int mx = -1, my = -1;
@@ -73,12 +72,12 @@ TEST(WindowMenuInput, ReadsTheMouseAndKeysOfTheWindow) {
     xdotool("mouseup" + target() + "3");
     EXPECT_TRUE(pollUntil([&] { return !input.mouseButtonDown(1); }));
 
-    EXPECT_FALSE(input.keyDown(GLFW_KEY_DOWN));
+    EXPECT_FALSE(input.keyDown(Key::Down));
     xdotool("keydown" + target() + "Down");
-    EXPECT_TRUE(pollUntil([&] { return input.keyDown(GLFW_KEY_DOWN); }));
-    EXPECT_FALSE(input.keyDown(GLFW_KEY_UP));
+    EXPECT_TRUE(pollUntil([&] { return input.keyDown(Key::Down); }));
+    EXPECT_FALSE(input.keyDown(Key::Up));
     xdotool("keyup" + target() + "Down");
-    EXPECT_TRUE(pollUntil([&] { return !input.keyDown(GLFW_KEY_DOWN); }));
+    EXPECT_TRUE(pollUntil([&] { return !input.keyDown(Key::Down); }));
 }
 
 }  // namespace

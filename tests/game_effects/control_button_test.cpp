@@ -1,34 +1,21 @@
 #include <gtest/gtest.h>
 
 #include "game/control_button.h"
+#include "support/fake_input.h"
 
 namespace {
 
-// The keyboard and mouse a test holds down.
-struct HeldInput {
-    int key = 0;
-    bool left = false;
-    int mouseX = -1;
-    int mouseY = -1;
-};
-HeldInput held;
-
-const ButtonInput scriptedInput = {
-    [](int32_t key) { return held.key != 0 && key == held.key; },
-    [] { return held.left; },
-    [](int* x, int* y) {
-        *x = held.mouseX;
-        *y = held.mouseY;
-    },
-};
-
 class ControlButtonTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        held = HeldInput();
-        setButtonInput(&scriptedInput);
+    // Holds this key (0: none) and the left button as given, with the cursor at (x, y).
+    void holdOnly(int32_t key, bool left = false, int x = -1, int y = -1) {
+        input.keys.clear();
+        if (key != 0) input.hold(key);
+        input.buttons[MouseButton::Left] = left;
+        input.moveMouse(x, y);
     }
-    void TearDown() override { setButtonInput(nullptr); }
+
+    FakeInput input;
 };
 
 TEST(ControlButtonHitBox, FollowsTheBoardViewport) {
@@ -83,7 +70,7 @@ TEST_F(ControlButtonTest, HeldKeyIsJustPressedInItsFirstStepOnly) {
     int step = 0;
     for (const auto& s : steps) {
         SCOPED_TRACE(step++);
-        held.key = s.key;
+        holdOnly(s.key);
         EXPECT_EQ(button.poll(), s.pressed);
         EXPECT_EQ(button.held, s.held);
         EXPECT_EQ(button.justPressed(), s.justPressed);
@@ -92,13 +79,13 @@ TEST_F(ControlButtonTest, HeldKeyIsJustPressedInItsFirstStepOnly) {
 
 TEST_F(ControlButtonTest, KeyAndMouseTogetherCountOnce) {
     ControlButton button(10, 563, '0', '0', 100, 0, 800, 600);
-    held = {'0', true, 120, 570};
+    holdOnly('0', true, 120, 570);
     EXPECT_TRUE(button.poll());
     EXPECT_EQ(button.held, 1);
     EXPECT_TRUE(button.poll());
     EXPECT_EQ(button.held, 2);
     // Still held by the mouse alone after the key is let go.
-    held.key = 0;
+    input.release('0');
     EXPECT_TRUE(button.poll());
     EXPECT_EQ(button.held, 3);
 }
@@ -115,11 +102,11 @@ TEST_F(ControlButtonTest, OnlyClicksStrictlyInsideTheHitBoxPress) {
     for (const auto& click : clicks) {
         SCOPED_TRACE(testing::Message() << click.x << "," << click.y);
         ControlButton button(10, 563, '0', 0, 100, 0, 800, 600);
-        held = {0, true, click.x, click.y};
+        holdOnly(0, true, click.x, click.y);
         EXPECT_EQ(button.poll(), click.pressed);
         EXPECT_EQ(button.held, click.pressed ? 1 : 0);
         // The cursor over the box without the button down is no press.
-        held.left = false;
+        input.buttons[MouseButton::Left] = false;
         EXPECT_FALSE(button.poll());
     }
 }
@@ -128,11 +115,11 @@ TEST_F(ControlButtonTest, EachFormAnswersOnlyToItsOwnInputs) {
     ControlButton keyboardOnly(10, 563, '0', '0');
     ControlButton mouseOnly(10, 563, '0', 0, 100, 0, 800, 600);
     // A click where the mouse form's box would be.
-    held = {0, true, 126, 580};
+    holdOnly(0, true, 126, 580);
     EXPECT_FALSE(keyboardOnly.poll());
     EXPECT_TRUE(mouseOnly.poll());
     // Any key, the button's label key included, leaves a mouse form without a key alone.
-    held = {'0', false, 126, 580};
+    holdOnly('0', false, 126, 580);
     EXPECT_TRUE(keyboardOnly.poll());
     EXPECT_FALSE(mouseOnly.poll());
     EXPECT_EQ(mouseOnly.held, 0);
@@ -140,10 +127,10 @@ TEST_F(ControlButtonTest, EachFormAnswersOnlyToItsOwnInputs) {
 
 TEST_F(ControlButtonTest, ReleaseDropsTheHeldCountWhateverItWas) {
     ControlButton button(470, 230, 'S', 'S');
-    held.key = 'S';
+    input.hold('S');
     for (int i = 0; i < 300; ++i) button.poll();
     EXPECT_EQ(button.held, 300);
-    held.key = 0;
+    input.release('S');
     EXPECT_FALSE(button.poll());
     EXPECT_EQ(button.held, 0);
     EXPECT_FALSE(button.justPressed());
@@ -152,14 +139,14 @@ TEST_F(ControlButtonTest, ReleaseDropsTheHeldCountWhateverItWas) {
 TEST_F(ControlButtonTest, AButtonHeldWithoutEndStaysHeld) {
     // 65536 steps are 18 minutes: a wrapping count would make the next step a new press.
     ControlButton button(470, 230, 'S', 'S');
-    held.key = 'S';
+    input.hold('S');
     button.held = 65534;
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(button.poll());
         EXPECT_EQ(button.held, 65535);
         EXPECT_FALSE(button.justPressed());
     }
-    held.key = 0;
+    input.release('S');
     EXPECT_FALSE(button.poll());
     EXPECT_EQ(button.held, 0);
 }

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "app/window.h"
+#include "platform/window.h"
 #include "game/level.h"
 
 BoardTest::BoardTest() {

@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "app/window.h"
 #include "gl_fixture.h"
+#include "platform/window.h"
 #include "render/drawing.h"
 
 namespace {

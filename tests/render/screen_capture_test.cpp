@@ -1,8 +1,8 @@
 #include <string>
 
 #include "core/clock.h"
-#include "app/window.h"
 #include "gl_fixture.h"
+#include "platform/window.h"
 #include "render/drawing.h"
 #include "render/screen_capture.h"
 #include "render/shader_programs.h"
@@ -216,14 +216,14 @@ TEST_F(TransitionTest, ClosingTransitionPlays71FramesOverTheShownFrame) {
     glUseProgram(0);
     drawTestPicture();
     const PixelImage shown = readScreen();
-    swapBuffers();
+    presentFrame();
     fakeTime = 100;
     setClock(fakeNow, fakeSleep);
     playScreenTransition();
     // 71 frames paced at 60 a second.
     EXPECT_NEAR(fakeTime - 100, 71.0 / 60.0, 1e-6);
     // The last frame was drawn with time 70 over the shown picture.
-    swapBuffers();
+    presentFrame();
     const PixelImage last = readScreen();
     EXPECT_EQ(last.at(500, 300)[0], 70);
     EXPECT_EQ(last.at(500, 300)[1], shown.at(500, 300)[1]);
@@ -236,7 +236,7 @@ TEST_F(TransitionTest, ClosingTransitionFreezesTheShownFrameEvenWhenTheSwapDisca
         glUseProgram(0);
         drawTestPicture();
         const PixelImage shown = readScreen();
-        swapBuffers();
+        presentFrame();
         if (discarded) {
             glClearColor(1, 0, 1, 1);
             glClear(GL_COLOR_BUFFER_BIT);

@@ -1,5 +1,4 @@
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -7,8 +6,9 @@
 #include <string>
 #include <thread>
 
-#include "app/window.h"
 #include "gl_fixture.h"
+#include "platform/input.h"
+#include "platform/window.h"
 #include "render/screenshot.h"
 #include "render_fixtures.h"
 #include "support/own_display.h"
@@ -27,16 +27,16 @@ void sendKey(const char* action, const char* key) {
 // Runs loop steps for a while so the events arrive and are polled.
 void runSteps(Screenshot& shot, int steps) {
     for (int i = 0; i < steps; ++i) {
-        glfwPollEvents();
+        pollEvents();
         shot.update();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
 // Runs loop steps until the key reads as given (events can be slow under load).
-void stepUntilKey(Screenshot& shot, int key, int expected) {
-    for (int i = 0; i < 500 && glfwGetKey(window, key) != expected; ++i) runSteps(shot, 1);
-    EXPECT_EQ(glfwGetKey(window, key), expected) << key;
+void stepUntilKey(Screenshot& shot, int32_t key, bool down) {
+    for (int i = 0; i < 500 && inputSource().keyDown(key) != down; ++i) runSteps(shot, 1);
+    EXPECT_EQ(inputSource().keyDown(key), down) << key;
 }
 
 class ScreenshotKeysTest : public GlTest {};
@@ -51,16 +51,16 @@ TEST_F(ScreenshotKeysTest, F5AndF12EachTakeAShotOnTheirPress) {
     Screenshot shot;
     testing::internal::CaptureStdout();
     runSteps(shot, 5);  // no key: nothing
-    struct Key {
+    struct Press {
         const char* name;
-        int code;
+        int32_t code;
     };
-    for (Key key : {Key{"F5", GLFW_KEY_F5}, Key{"F12", GLFW_KEY_F12}, Key{"a", GLFW_KEY_A}}) {
+    for (Press key : {Press{"F5", Key::F5}, Press{"F12", Key::F12}, Press{"a", 'A'}}) {
         sendKey("keydown", key.name);
-        stepUntilKey(shot, key.code, GLFW_PRESS);
+        stepUntilKey(shot, key.code, true);
         runSteps(shot, 12);  // held for many steps: still one shot
         sendKey("keyup", key.name);
-        stepUntilKey(shot, key.code, GLFW_RELEASE);
+        stepUntilKey(shot, key.code, false);
         runSteps(shot, 6);
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(),

@@ -6,10 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/window.h"
 #include "gl_fixture.h"
+#include "platform/window.h"
 #include "render/drawing.h"
 #include "render/screenshot.h"
+#include "render/shown_frame.h"
 #include "render_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -116,7 +117,7 @@ TEST_F(ScreenshotTest, SavesTheShownFrameEvenWhenTheSwapDiscardedIt) {
     const PixelImage shown = readScreen();
     int number = 0;
     for (bool discarded : {false, true}) {
-        swapBuffers();
+        presentFrame();
         if (discarded) {
             glClearColor(1, 0, 1, 1);
             glClear(GL_COLOR_BUFFER_BIT);

@@ -1,5 +1,5 @@
-#include "app/window.h"
 #include "gl_fixture.h"
+#include "platform/window.h"
 #include "render/drawing.h"
 #include "render/shown_frame.h"
 
@@ -59,7 +59,7 @@ TEST_F(ShownFrameTest, RestoreBringsBackTheSwappedFrameAndNothingElse) {
     for (bool discarded : {false, true}) {
         drawPicture();
         const PixelImage shown = readScreen();
-        swapBuffers();
+        presentFrame();
         if (discarded) discardBackBuffer();
 
         // A state unlike anything the restore needs.
@@ -113,9 +113,9 @@ TEST_F(ShownFrameTest, RestoreBringsBackTheSwappedFrameAndNothingElse) {
 
 TEST_F(ShownFrameTest, FollowsEverySwapAndIsGoneWithItsWindow) {
     drawPicture();
-    swapBuffers();
+    presentFrame();
     glClear(GL_COLOR_BUFFER_BIT);
-    swapBuffers();  // a black frame shown after the picture
+    presentFrame();  // a black frame shown after the picture
     discardBackBuffer();
     restoreShownFrame();
     EXPECT_EQ(readScreen().at(150, 100)[1], 0);

@@ -2,8 +2,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/window.h"
 #include "gl_fixture.h"
+#include "platform/window.h"
 #include "render/drawing.h"
 #include "render/text.h"
 

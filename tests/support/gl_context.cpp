@@ -20,7 +20,7 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
-#include "app/window.h"
+#include "platform/window.h"
 #include "render/shown_frame.h"
 
 static void reportGlfwError(int code, const char* text) {

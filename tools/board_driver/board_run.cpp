@@ -6,6 +6,7 @@
 #include "game/cannon_bank.h"
 #include "game/control_button.h"
 #include "game/level.h"
+#include "platform/input.h"
 
 namespace {
 
@@ -19,27 +20,29 @@ struct Hands {
 };
 Hands hands;
 
-bool handKeyDown(int32_t key) {
-    for (size_t i = 0; i < hands.keyCount; ++i)
-        if (hands.keys[i] == key) return true;
-    return false;
-}
-bool handLeftDown() { return hands.left; }
-void handCursor(int* x, int* y) {
-    *x = hands.x;
-    *y = hands.y;
-}
-const ButtonInput handInput = {handKeyDown, handLeftDown, handCursor};
+struct HandInput : InputSource {
+    bool keyDown(int32_t key) override {
+        for (size_t i = 0; i < hands.keyCount; ++i)
+            if (hands.keys[i] == key) return true;
+        return false;
+    }
+    bool mouseButtonDown(int32_t button) override { return button == MouseButton::Left && hands.left; }
+    void mousePosition(int* x, int* y) override {
+        *x = hands.x;
+        *y = hands.y;
+    }
+};
+HandInput handInput;
 
 }  // namespace
 
 ControlHands::ControlHands() {
     hands = Hands();
-    setButtonInput(&handInput);
+    setInputSource(&handInput);
 }
 
 ControlHands::~ControlHands() {
-    setButtonInput(nullptr);
+    setInputSource(nullptr);
     hands = Hands();
 }
 

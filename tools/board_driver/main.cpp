@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/window.h"
+#include "platform/window.h"
 #include "board_run.h"
 
 namespace {

@@ -20,20 +20,41 @@ extern int16_t desktopWidth;
 extern int16_t desktopHeight;
 extern std::vector<Resolution> resolutions;
 
+// Starts and ends the window library; false when it cannot start (no display).
+bool initWindowLibrary();
+void terminateWindowLibrary();
+
 // A negative width asks the window for its size.
 void setScreenSize(int16_t width, int16_t height);
 
+// The hints of every window the game opens (tests open theirs with the same).
+void applyWindowHints();
+
+// Throws "Couldn't create window!" when the window cannot be opened. The
+// saved size (width 0 = Auto) and window type come from the settings file;
+// what lives in the context is rebuilt by the caller.
+void openWindow(bool reopen, Resolution saved, bool savedFullscreen);
+
+// The OpenGL resources of the layers above live in the window's context: a
+// reopen runs the release step before closing the window and the rebuild step
+// after opening the new one. app/ installs both at start-up; nullptr: none.
+using ContextStep = void (*)();
+void setContextSteps(ContextStep release, ContextStep rebuild);
+// Closes and reopens the window with the saved settings (a display change).
+void reopenWindow(Resolution saved, bool savedFullscreen);
+
 // The window library polled events inside every swap in the game's original
-// design; GLFW 3 does not, so every swap of the game goes through here.
+// design; GLFW 3 does not, so this polls first. The game shows its frames
+// through presentFrame (render/shown_frame.h), which keeps a copy before.
 void swapBuffers();
+// What a loop step does instead of a swap when it draws nothing.
+void pollEvents();
 // A window the player closed counts as not opened and not active.
 bool windowOpened();
 bool windowActive();
-
-// Throws "Couldn't create window!" when the window cannot be opened.
-void openWindow(bool reopen);
-// Closes and reopens the window and rebuilds every OpenGL resource the shell owns.
-void reopenWindow();
+// The current OpenGL context as an opaque handle (nullptr: none), so a GL
+// name can be tied to the context it lives in.
+const void* currentContext();
 
 // Fills resolutions and the desktop size from the primary monitor.
 void readDisplayModes();

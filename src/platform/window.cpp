@@ -1,4 +1,4 @@
-#include "app/window.h"
+#include "platform/window.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -6,13 +6,6 @@
 #include <cstring>
 #include <iostream>
 
-#include "game/control_button.h"
-#include "render/sand.h"
-#include "render/screen_capture.h"
-#include "render/shader_programs.h"
-#include "render/shown_frame.h"
-#include "render/text.h"
-#include "savedata/settings.h"
 
 // How the game's window rules sit on GLFW 3 (the game was designed on the
 // GLFW 2.7 interface; the behaviour of 2.7 is kept):
@@ -33,6 +26,8 @@
 //   acceleration         no GLFW 3 query: a software GL_RENDERER counts as unaccelerated
 //   swap buffers         swapBuffers(): glfwPollEvents, then glfwSwapBuffers, as 2.7
 //                        polled inside every swap
+//   input                platform/input.h: glfwGetKey, glfwGetMouseButton, and the
+//                        cursor in framebuffer pixels
 //   window opened        window exists and glfwWindowShouldClose is false (3.x only
 //                        flags a close)
 //   window active        opened, focused and not iconified
@@ -58,6 +53,8 @@ int maxTextureSide = 16384;
 int desktopX = 0;
 int desktopY = 0;
 bool haveMonitor = false;
+ContextStep releaseStep = nullptr;
+ContextStep rebuildStep = nullptr;
 
 void reportContext() {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -153,13 +150,11 @@ void readDisplayModes() {
     glfwGetMonitorPos(monitor, &desktopX, &desktopY);
 }
 
-void openWindow(bool reopen) {
-    if (reopen) {
-        if (window) glfwDestroyWindow(window);
-        window = nullptr;
-        std::cout << "Reopening a window" << std::endl;
-    }
+bool initWindowLibrary() { return glfwInit() == GLFW_TRUE; }
 
+void terminateWindowLibrary() { glfwTerminate(); }
+
+void applyWindowHints() {
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
     glfwWindowHint(GLFW_SAMPLES, 2);
@@ -169,10 +164,19 @@ void openWindow(bool reopen) {
     glfwWindowHint(GLFW_ALPHA_BITS, 8);
     glfwWindowHint(GLFW_DEPTH_BITS, 0);
     glfwWindowHint(GLFW_STENCIL_BITS, 8);
+}
+
+void openWindow(bool reopen, Resolution saved, bool savedFullscreen) {
+    if (reopen) {
+        if (window) glfwDestroyWindow(window);
+        window = nullptr;
+        std::cout << "Reopening a window" << std::endl;
+    }
+
+    applyWindowHints();
+    // Hidden until placed: 3.3 has no position hint.
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
 
-    Resolution saved = getResolution();
-    bool savedFullscreen = isFullscreen();
     WindowRequest request =
         chooseWindowRequest(saved, savedFullscreen, haveMonitor, desktopWidth, desktopHeight);
     setScreenSize(request.width, request.height);
@@ -206,32 +210,23 @@ void openWindow(bool reopen) {
     glClear(GL_STENCIL_BUFFER_BIT);
 }
 
-void reopenWindow() {
-    // What lives in the old context goes with it; the sand pixels stay in memory.
-    unloadFont();
-    ControlButton::deleteTexture();
-    deleteSandNormalMap();
-    deleteScreenTextures();
+void setContextSteps(ContextStep release, ContextStep rebuild) {
+    releaseStep = release;
+    rebuildStep = rebuild;
+}
 
-    openWindow(true);
-    std::cout << std::endl;
-
-    // Built again silently, without a boot log.
-    initBasicShader();
-    loadShaders(nullptr);
-    loadFont();
-    ControlButton::loadTexture();
-    generateSandNormalMap(nullptr);
-    createScreenCopyTexture();
+void reopenWindow(Resolution saved, bool savedFullscreen) {
+    if (releaseStep) releaseStep();
+    openWindow(true, saved, savedFullscreen);
+    if (rebuildStep) rebuildStep();
 }
 
 void swapBuffers() {
     glfwPollEvents();
-    if (!window) return;
-    // The swap may discard the back buffer: keep the frame for those who read it after.
-    keepShownFrame();
-    glfwSwapBuffers(window);
+    if (window) glfwSwapBuffers(window);
 }
+
+void pollEvents() { glfwPollEvents(); }
 
 bool windowOpened() { return window != nullptr && !glfwWindowShouldClose(window); }
 
@@ -239,3 +234,5 @@ bool windowActive() {
     return windowOpened() && glfwGetWindowAttrib(window, GLFW_FOCUSED) &&
            !glfwGetWindowAttrib(window, GLFW_ICONIFIED);
 }
+
+const void* currentContext() { return glfwGetCurrentContext(); }

@@ -1,10 +1,10 @@
-#include "app/fps_overlay.h"
+#include "render/fps_overlay.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include "core/frame_timer.h"
-#include "app/window.h"
+#include "platform/window.h"
 #include "support/gl_context.h"
 
 namespace {

@@ -2,11 +2,9 @@
 
 class FrameTimer;
 
-// Whether the frame-rate overlay is drawn; off until loadShowFps.
+// Whether the frame-rate overlay is drawn; off until start-up reads the FPS
+// switch file (loadShowFps).
 extern bool showFps;
-
-// Reads the FPS switch file; once, at start-up.
-void loadShowFps();
 
 // The measured rate and the lag in a 200 x 150-pixel box in the top-left
 // corner, coloured by how many ticks are drawn; only when showFps is set.

@@ -1,16 +1,13 @@
-#include "app/fps_overlay.h"
+#include "render/fps_overlay.h"
 
 #include <GL/glew.h>
 
 #include "core/frame_timer.h"
-#include "app/window.h"
+#include "platform/window.h"
 #include "render/drawing.h"
 #include "render/text.h"
-#include "savedata/fps_switch.h"
 
 bool showFps = false;
-
-void loadShowFps() { showFps = isFpsCounterEnabled(); }
 
 void drawFpsOverlay(const FrameTimer& timer) {
     if (!showFps) return;
