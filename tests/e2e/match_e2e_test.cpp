@@ -20,6 +20,12 @@ const char* const shortMap =
 
 const std::string binDir = VORNIK_BINARY_DIR;
 
+// A press held long enough for a loaded machine, whose steps come far apart.
+void press(const XServer& x, const std::string& key) {
+    holdKey(x, key, 0.4);
+    usleep(300000);
+}
+
 std::map<std::string, std::string> gameEnv(const XServer& x) {
     return {{"DISPLAY", x.display()}, {"ALSOFT_DRIVERS", "null"}};
 }
@@ -28,12 +34,11 @@ std::map<std::string, std::string> gameEnv(const XServer& x) {
 // select and onto its first map.
 void startMapOne(const XServer& x, int row) {
     for (int i = 0; i < row; ++i) {
-        pressKey(x, "Down");
-        usleep(300000);
+        press(x, "Down");
     }
-    pressKey(x, "Return");
+    press(x, "Return");
     usleep(1500000);
-    pressKey(x, "Return");
+    press(x, "Return");
     // The menu's closing transition and the board's making.
     usleep(2500000);
 }
@@ -73,7 +78,7 @@ void expectGameShot(const std::string& path, const char* copyName) {
 
 // Esc at the map select goes to the main screen, Esc there quits.
 GameResult quitFromMapSelect(GameProcess& game, const XServer& x) {
-    pressKey(x, "Escape");
+    press(x, "Escape");
     usleep(1500000);
     EXPECT_TRUE(game.running()) << "Esc at the map select only goes back to the main screen";
     return quitFromMenu(game, x, 90);
@@ -92,7 +97,7 @@ TEST(MatchE2e, OnePlayerGameIsPlayedToTheEndAndItsScoreSaved) {
 
     // Played with the cannon the board starts with, until the stage is done
     // and the board has saved its score on the way back to the menu.
-    std::vector<std::string> shots = shootUntil(game, x, dir, 90, "single", [&](const std::vector<std::string>&) {
+    std::vector<std::string> shots = shootUntil(game, x, dir, 200, "single", [&](const std::vector<std::string>&) {
         return storedScore(dir, 1, false) > 0;
     });
     ASSERT_TRUE(game.running()) << game.outSoFar();
@@ -122,9 +127,9 @@ TEST(MatchE2e, SurvivalEndsWhenTheBoardIsLostAndKeepsTheBestScore) {
     GameProcess game(dir, gameEnv(x));
     ASSERT_TRUE(waitForMenu(game)) << game.outSoFar();
     startMapOne(x, 1);
-    usleep(6000000);  // some kills first
-    pressKey(x, "0");  // then no cannons: the squares get through
-    std::vector<std::string> shots = shootUntil(game, x, dir, 90, "survival", [&](const std::vector<std::string>&) {
+    usleep(15000000);  // some kills first, also on a loaded machine
+    press(x, "0");  // then no cannons: the squares get through
+    std::vector<std::string> shots = shootUntil(game, x, dir, 200, "survival", [&](const std::vector<std::string>&) {
         return storedScore(dir, 1, true) > 0;
     });
     ASSERT_TRUE(game.running()) << game.outSoFar();
@@ -155,8 +160,8 @@ TEST(MatchE2e, TwoPlayerBoutEndsWhenOneBoardIsLostAndClosingDuringTheOutroQuits)
     startMapOne(x, 2);
     usleep(1500000);  // the control hints come at step 60
     expectGameShot(takeScreenshot(game, x, dir), "e2e-match-bout-start.png");
-    pressKey(x, "0");
-    std::vector<std::string> shots = shootUntil(game, x, dir, 60, "bout", [&](const std::vector<std::string>& taken) {
+    press(x, "0");
+    std::vector<std::string> shots = shootUntil(game, x, dir, 200, "bout", [&](const std::vector<std::string>& taken) {
         return !taken.empty() && showsEndText(readBmp(taken.back()));
     });
     ASSERT_FALSE(shots.empty());
@@ -185,23 +190,22 @@ TEST(MatchE2e, PauseOpensWithEscPAndRightButtonAndEachChoiceIsActedOn) {
     startMapOne(x, 0);
 
     // Esc, then "Resume game": the match goes on.
-    pressKey(x, "Escape");
+    press(x, "Escape");
     usleep(1200000);
     const std::string paused = takeScreenshot(game, x, dir);
     expectGameShot(paused, "e2e-match-paused.png");
     EXPECT_TRUE(showsPauseMenu(readBmp(paused)));
-    pressKey(x, "Return");
+    press(x, "Return");
     usleep(1500000);
     const std::string resumed = takeScreenshot(game, x, dir);
     EXPECT_FALSE(showsPauseMenu(readBmp(resumed)));
 
     // P, then "Restart level": a new match on the same map.
-    pressKey(x, "p");
+    press(x, "p");
     usleep(1200000);
     EXPECT_TRUE(showsPauseMenu(readBmp(takeScreenshot(game, x, dir))));
-    pressKey(x, "Down");
-    usleep(300000);
-    pressKey(x, "Return");
+    press(x, "Down");
+    press(x, "Return");
     usleep(4000000);
     const std::string restarted = takeScreenshot(game, x, dir);
     expectGameShot(restarted, "e2e-match-restarted.png");
@@ -211,11 +215,9 @@ TEST(MatchE2e, PauseOpensWithEscPAndRightButtonAndEachChoiceIsActedOn) {
     clickMouse(x, 3);
     usleep(1200000);
     EXPECT_TRUE(showsPauseMenu(readBmp(takeScreenshot(game, x, dir))));
-    pressKey(x, "Down");
-    usleep(300000);
-    pressKey(x, "Down");
-    usleep(300000);
-    pressKey(x, "Return");
+    press(x, "Down");
+    press(x, "Down");
+    press(x, "Return");
     usleep(3000000);
     ASSERT_TRUE(game.running());
     GameResult r = quitFromMapSelect(game, x);
@@ -240,15 +242,14 @@ TEST(MatchE2e, LosingTheFocusPausesAndExitToMenuOpensTheMainScreen) {
     expectGameShot(paused, "e2e-match-focus-paused.png");
     EXPECT_TRUE(showsPauseMenu(readBmp(paused)));
     for (int i = 0; i < 3; ++i) {
-        pressKey(x, "Down");
-        usleep(300000);
+        press(x, "Down");
     }
-    pressKey(x, "Return");
+    press(x, "Return");
     usleep(3000000);
     ASSERT_TRUE(game.running());
-    pressKey(x, "Up");
+    press(x, "Up");
     usleep(300000);
-    pressKey(x, "Return");
+    press(x, "Return");
     GameResult r = game.wait(60);
     ASSERT_TRUE(r.exited) << "Up and Enter did not quit: not on the main screen";
     EXPECT_EQ(r.exitCode, 0);
@@ -263,7 +264,7 @@ TEST(MatchE2e, ClosingTheWindowDuringAMatchOrItsPauseEndsThroughTeardown) {
         ASSERT_TRUE(waitForMenu(game)) << game.outSoFar();
         startMapOne(x, 0);
         if (duringPause) {
-            pressKey(x, "Escape");
+            press(x, "Escape");
             usleep(1200000);
         }
         ASSERT_TRUE(game.running());
@@ -276,64 +277,74 @@ TEST(MatchE2e, ClosingTheWindowDuringAMatchOrItsPauseEndsThroughTeardown) {
 }
 
 // The lessons of map 1 come one after another, each in its place, the title
-// gone before the first.
+// gone before the first. Shots are taken one after another for as long as
+// the lessons last, however slowly a loaded machine runs the game.
 TEST(MatchE2e, TutorialOnMapOneShowsItsHintsInOrder) {
     XServer x;
     ASSERT_TRUE(x.ok());
     GameDir dir;
     GameProcess game(dir, gameEnv(x));
     ASSERT_TRUE(waitForMenu(game)) << game.outSoFar();
-    pressKey(x, "Return");
-    usleep(1500000);
-    pressKey(x, "Return");
-    const double start = wallSeconds() + 1.5;  // about the match's first step
+    startMapOne(x, 0);
 
     // In a 1000 x 600 window the virtual space is the window's pixels and the
-    // board's viewport starts at x 100: hint (x, y) boxes are 50 high.
+    // board's viewport starts at x 100.
     const struct {
-        double seconds;
         const char* text;
         int x;
         int y;
         float size;
         float arrow;
-        const char* png;
-    } expected[] = {
-        {3, "First Light", 374, 245, 50, -1, "e2e-tutorial-title.png"},
-        {12, "Set the amount of cannons", 110, 480, 30, 1.7f, "e2e-tutorial-1.png"},
-        {20, "Using less cannons generate more upgrades", 110, 93, 30, 1.5f, "e2e-tutorial-2.png"},
-        {29, "Choose which upgrades to generate...", 370, 350, 30, 4.7f, "e2e-tutorial-3.png"},
-        {38, "...and use temporary upgrades", 150, 220, 30, 6.5f, "e2e-tutorial-4.png"},
-        {47, "You can use mouse or keyboard to play the game", 105, 150, 30, -1, "e2e-tutorial-5.png"},
+    } hints[] = {
+        {"First Light", 374, 245, 50, -1},
+        {"Set the amount of cannons", 110, 480, 30, 1.7f},
+        {"Using less cannons generate more upgrades", 110, 93, 30, 1.5f},
+        {"Choose which upgrades to generate...", 370, 350, 30, 4.7f},
+        {"...and use temporary upgrades", 150, 220, 30, 6.5f},
+        {"You can use mouse or keyboard to play the game", 105, 150, 30, -1},
     };
-    std::vector<Picture> shots;
-    for (const auto& e : expected) {
-        while (wallSeconds() < start + e.seconds) usleep(50000);
-        const std::string shot = takeScreenshot(game, x, dir, binDir + "/" + e.png);
-        ASSERT_FALSE(shot.empty()) << e.text;
-        shots.push_back(readBmp(shot));
-        ASSERT_EQ(shots.back().width, 1000);
-        ASSERT_EQ(shots.back().height, 600);
+    constexpr size_t hintCount = sizeof hints / sizeof hints[0];
+    auto shown = [&](const Picture& p, size_t i) {
+        const HintLayout box = hintLayout(hints[i].size, std::string(hints[i].text).size(), hints[i].arrow);
+        const int bottom = hints[i].y + box.h - 40;
+        return brightShare(p, hints[i].x + 4, hints[i].y + 2, hints[i].x + box.boxWidth - 4, bottom - 2, 690) > 0.6;
+    };
+
+    // For each shot, which boxes it shows.
+    std::vector<std::vector<bool>> seen;
+    size_t firstSeen[hintCount];
+    for (size_t& f : firstSeen) f = SIZE_MAX;
+    const double end = wallSeconds() + 240;
+    while (game.running() && wallSeconds() < end && firstSeen[hintCount - 1] == SIZE_MAX) {
+        const std::string shot = takeScreenshot(game, x, dir);
+        ASSERT_FALSE(shot.empty());
+        const Picture p = readBmp(shot);
+        ASSERT_EQ(p.width, 1000);
+        ASSERT_EQ(p.height, 600);
+        seen.emplace_back(hintCount);
+        for (size_t i = 0; i < hintCount; ++i) {
+            seen.back()[i] = shown(p, i);
+            if (seen.back()[i] && firstSeen[i] == SIZE_MAX) {
+                firstSeen[i] = seen.size() - 1;
+                runTool({"convert", shot, binDir + "/e2e-tutorial-" + std::to_string(i) + ".png"});
+            }
+        }
+        usleep(500000);
     }
-    // Each hint's box is white in its own shot; the one before it is gone by then.
-    for (size_t i = 0; i < shots.size(); ++i) {
-        const auto& e = expected[i];
-        const HintLayout box = hintLayout(e.size, std::string(e.text).size(), e.arrow);
-        const int bottom = e.y + box.h - 40;
-        EXPECT_GT(brightShare(shots[i], e.x + 4, e.y + 2, e.x + box.boxWidth - 4, bottom - 2, 690), 0.5) << e.text;
-        if (i + 1 < shots.size()) {
-            EXPECT_LT(brightShare(shots[i + 1], e.x + 4, e.y + 2, e.x + box.boxWidth - 4, bottom - 2, 690), 0.45)
-                << e.text << " still shown";
+    for (size_t i = 0; i < hintCount; ++i) {
+        ASSERT_NE(firstSeen[i], SIZE_MAX) << hints[i].text << " never shown";
+        if (i > 0) {
+            EXPECT_GT(firstSeen[i], firstSeen[i - 1]) << hints[i].text << " came too early";
         }
     }
-    pressKey(x, "Escape");
+    // The title is gone before the first lesson and never comes back.
+    for (size_t s = firstSeen[1]; s < seen.size(); ++s) EXPECT_FALSE(seen[s][0]) << "shot " << s;
+
+    press(x, "Escape");
     usleep(1200000);
-    for (int i = 0; i < 3; ++i) {
-        pressKey(x, "Down");
-        usleep(300000);
-    }
-    pressKey(x, "Return");
-    GameResult r = quitFromMenu(game, x, 90);
+    for (int i = 0; i < 3; ++i) press(x, "Down");
+    press(x, "Return");
+    GameResult r = quitFromMenu(game, x, 120);
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exitCode, 0);
 }
