@@ -120,9 +120,13 @@ Match::Match(Sound* levelMusic, uint8_t playerCount, uint8_t survival, const cha
     build(playerCount, survival, mapPath, mapNumber);
     staticStartSound->play();
     run();
-    staticEndSound->play();
-    // A closed window gets no closing transition.
-    if (windowOpened()) playScreenTransition();
+    close();
+}
+
+Match::Match(Sound* levelMusic, uint8_t playerCount, uint8_t survival, const char* mapPath, uint8_t mapNumber,
+             Manual)
+    : music(levelMusic), graphics(true) {
+    build(playerCount, survival, mapPath, mapNumber);
 }
 
 Match::Match(uint8_t playerCount, uint8_t survival, const char* mapPath, uint8_t mapNumber, NoWindow)
@@ -170,6 +174,12 @@ Match::~Match() {
     staticStartSound.reset();
     staticEndSound.reset();
     while (!hints.empty()) hints.erase(hints.begin());
+}
+
+void Match::close() {
+    staticEndSound->play();
+    // A closed window gets no closing transition.
+    if (windowOpened()) playScreenTransition();
 }
 
 void Match::addHint(const HintRequest& request) {

@@ -75,6 +75,8 @@ public:
     // outro has run out and the match ends after this step.
     bool step();
     void draw();
+    // The end sound and the closing transition, after the loop.
+    void close();
     // Runs the pause menu over the frozen frame; true when the match ends.
     bool pause(FrameTimer& timer);
 
@@ -102,6 +104,10 @@ protected:
     // and hints make no OpenGL resources, so steps can be driven by hand.
     struct NoWindow {};
     Match(uint8_t playerCount, uint8_t survival, const char* mapPath, uint8_t mapNumber, NoWindow);
+    // Builds the match in its window without running it, for tests that run
+    // the loop and its end themselves.
+    struct Manual {};
+    Match(Sound* music, uint8_t playerCount, uint8_t survival, const char* mapPath, uint8_t mapNumber, Manual);
 
 private:
     void build(uint8_t playerCount, uint8_t survival, const char* mapPath, uint8_t mapNumber);
