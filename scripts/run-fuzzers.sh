@@ -9,6 +9,8 @@ if [ -z "$targets" ]; then
   echo "no fuzz targets"
   exit 0
 fi
+# Ours come last so that they win over whatever the caller set.
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}halt_on_error=1:print_stacktrace=1"
 passed=0; failed=0
 for t in $targets; do
   name=$(basename "$t"); name=${name#fuzz_}
@@ -16,7 +18,9 @@ for t in $targets; do
   work=$(mktemp -d)
   [ -d "$seed" ] && cp -r "$seed"/. "$work"/
   echo "fuzzing $name for ${seconds}s"
-  if "$t" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 "$work" > "$build/fuzz_$name.log" 2>&1; then
+  # A crashing input is kept beside the log, not in the source tree.
+  if "$t" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 -artifact_prefix="$build/fuzz_$name-" \
+       "$work" > "$build/fuzz_$name.log" 2>&1; then
     passed=$((passed+1))
   else
     failed=$((failed+1)); tail -n 40 "$build/fuzz_$name.log"

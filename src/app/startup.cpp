@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -22,6 +23,7 @@
 #include "render/screen_capture.h"
 #include "render/shader_programs.h"
 #include "render/text.h"
+#include "savedata/file_access.h"
 #include "savedata/fps_switch.h"
 #include "savedata/settings.h"
 
@@ -80,6 +82,11 @@ bool savedResolutionUnavailable(int savedWidth, int savedHeight) {
 }
 
 void startUp() {
+    // Past a file-size limit a write then fails, which every save and the
+    // screenshot writer handle, instead of the signal ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
+    removeLeftoverTempFiles();
+
     seedRandom(static_cast<uint32_t>(std::time(nullptr)));
     if (!initWindowLibrary()) throw "Couldn't initialize GLFW!";
 

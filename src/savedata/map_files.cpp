@@ -11,13 +11,10 @@ static void formatMapPath(char (&path)[32], uint8_t mapNumber) {
     std::snprintf(path, sizeof(path), "content/maps/map%i.txt", mapNumber);
 }
 
-bool openMapFile(std::ifstream& file, uint8_t mapNumber) {
+bool openMapFile(InputFile& file, uint8_t mapNumber) {
     char path[32];
     formatMapPath(path, mapNumber);
-    file.open(path, std::ios::in | std::ios::binary);
-    if (file.is_open()) file.clear();
-    else file.setstate(std::ios::failbit);
-    if (file.good()) return true;
+    if (file.open(path)) return true;
     std::cout << "Couldn't load map '" << path << "'!" << std::endl;
     return false;
 }
@@ -26,8 +23,8 @@ void readMapTitle(char* title, uint8_t mapNumber, bool numbered) {
     char path[32];
     formatMapPath(path, mapNumber);
     std::snprintf(title, mapTitleBufferSize, "%s", path);
-    std::ifstream file(path, std::ios::in | std::ios::binary);
-    if (!file.good()) {
+    InputFile file(path);
+    if (!file.isOpen()) {
         std::cerr << "Couldn't open map file '" << path << "'!" << std::endl;
         return;
     }
@@ -46,11 +43,14 @@ void readMapTitle(char* title, uint8_t mapNumber, bool numbered) {
 // Reads line `line` as an unsigned 32-bit value; 0 when it cannot be read.
 static uint32_t readMapLine(uint8_t mapNumber, int line) {
     uint32_t value = 0;
-    std::ifstream file;
+    char path[32];
+    formatMapPath(path, mapNumber);
+    InputFile file;
     if (openMapFile(file, mapNumber)) {
         MapReader reader(file);
         reader.skip(line - 1);
         reader.readU32(value);
+        reader.reportProblem(path);
         file.close();
     }
     return value;

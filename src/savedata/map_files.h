@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <fstream>
+
+#include "savedata/input_file.h"
 
 // content/maps/map<N>.txt: a title line and 27 value lines (see map_lines.h
 // for what the board classes read). Every call opens and reads the file anew.
@@ -10,7 +11,7 @@ static const int mapTitleBufferSize = 132;
 
 // Opens the map on the caller's stream; on failure writes
 // "Couldn't load map '<path>'!" to the standard output.
-bool openMapFile(std::ifstream& file, uint8_t mapNumber);
+bool openMapFile(InputFile& file, uint8_t mapNumber);
 // Writes the title into `title` (mapTitleBufferSize bytes): plain, or numbered
 // as "9.  Title" / "10. Title" so titles line up; the path when the file
 // cannot be opened.

@@ -1,10 +1,10 @@
 #include "savedata/map_lines.h"
 
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <limits>
 
+#include "savedata/input_file.h"
 #include "savedata/map_reader.h"
 
 namespace {
@@ -25,18 +25,18 @@ void checkFinite(const char* mapPath, int line, float& field, float fallback, bo
 }  // namespace
 
 LevelLines readLevelLines(const char* mapPath) {
-    std::ifstream file(mapPath, std::ios::in | std::ios::binary);
-    if (!file.is_open()) std::cout << "Couldn't load map '" << mapPath << "'!" << std::endl;
+    InputFile file(mapPath);
+    if (!file.isOpen()) std::cout << "Couldn't load map '" << mapPath << "'!" << std::endl;
     return readLevelLines(file, mapPath);
 }
 
 CannonLines readCannonLines(const char* mapPath) {
-    std::ifstream file(mapPath, std::ios::in | std::ios::binary);
+    InputFile file(mapPath);
     return readCannonLines(file, mapPath);
 }
 
 PlayerLines readPlayerLines(const char* mapPath) {
-    std::ifstream file(mapPath, std::ios::in | std::ios::binary);
+    InputFile file(mapPath);
     return readPlayerLines(file, mapPath);
 }
 
@@ -61,6 +61,7 @@ LevelLines readLevelLines(std::istream& file, const char* mapPath) {
     reader.skip();
     bool allRead = reader.readBool(lines.rivalMode);
     lines.usedFallback = !allRead;
+    reader.reportProblem(mapPath);
 
     const float* fallbackFloats[] = {&fallback.baseHp,      &fallback.hpInc,
                                      &fallback.baseSpeed,   &fallback.speedInc,
@@ -108,6 +109,7 @@ CannonLines readCannonLines(std::istream& file, const char* mapPath) {
     reader.skip();
     bool allRead = reader.readF32(lines.range);
     lines.usedFallback = !allRead;
+    reader.reportProblem(mapPath);
 
     checkFinite(mapPath, 15, lines.damage, fallback.damage, lines.usedFallback);
     checkFinite(mapPath, 16, lines.reloadTime, fallback.reloadTime, lines.usedFallback);
@@ -137,6 +139,7 @@ PlayerLines readPlayerLines(std::istream& file, const char* mapPath) {
     reader.skip();
     bool allRead = reader.readU32(lines.targetScore);
     lines.usedFallback = !allRead;
+    reader.reportProblem(mapPath);
 
     for (int i = 0; i < 9; ++i) {
         checkFinite(mapPath, 18 + i, *floats[i], *fallbackFloats[i], lines.usedFallback);

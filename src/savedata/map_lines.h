@@ -8,7 +8,9 @@
 //
 // Every field starts at its fallback below; a line that is read replaces it.
 // A line that cannot be read (missing or empty file, a value that cannot be
-// taken, and so every later line of that reader) keeps its fallback silently.
+// taken, and so every later line of that reader) keeps its fallback. In a file
+// that opened, the first line that went wrong is named on the standard output
+// (see MapReader::reportProblem), before any bad value below.
 // A value that would hang or break a board is replaced by its fallback with one
 // line on the standard output: "Map '<path>' line <n>: bad value, using <fallback>".
 //

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <limits>
 #include <locale.h>
 
@@ -33,6 +34,28 @@ size_t MapReader::lineEndLength() {
     return 0;
 }
 
+void MapReader::note(Problem problem) {
+    if (problem_ != Problem::None) return;
+    problem_ = problem;
+    problemLine_ = line_;
+}
+
+bool MapReader::fail() {
+    // A reader that started failed has no line that went wrong.
+    if (!failed_) note(Problem::Unreadable);
+    failed_ = true;
+    return false;
+}
+
+void MapReader::reportProblem(const char* mapPath) const {
+    if (problem_ == Problem::None) return;
+    std::cout << "Map '" << mapPath << "' line " << problemLine_
+              << (problem_ == Problem::LineTooLong
+                      ? ": longer than 128 characters, the rest counts as the next line"
+                      : ": cannot be read, using fallbacks from here on")
+              << std::endl;
+}
+
 void MapReader::skip() {
     if (failed_) return;
     size_t taken = 0;
@@ -40,7 +63,10 @@ void MapReader::skip() {
         advance(1);
         ++taken;
     }
-    advance(lineEndLength());
+    const size_t lineEnd = lineEndLength();
+    if (lineEnd == 0 && peek(0) >= 0) note(Problem::LineTooLong);
+    advance(lineEnd);
+    ++line_;
 }
 
 void MapReader::skip(int count) {
@@ -55,6 +81,7 @@ std::string MapReader::readTitle() {
         advance(1);
     }
     advance(lineEndLength());
+    ++line_;
     return title;
 }
 
@@ -64,15 +91,13 @@ bool MapReader::skipWhiteSpace() {
         if (c < 0) return false;
         // The classic locale's white space.
         if (c != ' ' && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r') return true;
+        if (c == '\n') ++line_;
         advance(1);
     }
 }
 
 bool MapReader::readInteger(int64_t minimum, int64_t maximum, int64_t& value) {
-    if (failed_ || !skipWhiteSpace()) {
-        failed_ = true;
-        return false;
-    }
+    if (failed_ || !skipWhiteSpace()) return fail();
     bool negative = false;
     if (peek(0) == '+' || peek(0) == '-') {
         negative = peek(0) == '-';
@@ -90,10 +115,7 @@ bool MapReader::readInteger(int64_t minimum, int64_t maximum, int64_t& value) {
     }
     int64_t result = negative ? -magnitude : magnitude;
     // A negative number fails an unsigned line instead of wrapping around.
-    if (!anyDigit || result < minimum || result > maximum) {
-        failed_ = true;
-        return false;
-    }
+    if (!anyDigit || result < minimum || result > maximum) return fail();
     value = result;
     return true;
 }
@@ -124,8 +146,7 @@ bool MapReader::readBool(bool& value) {
     int64_t v = 0;
     if (!readInteger(std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), v) ||
         (v != 0 && v != 1)) {
-        failed_ = true;
-        return false;
+        return fail();
     }
     value = v == 1;
     return true;
@@ -137,10 +158,7 @@ static locale_t classicLocale() {
 }
 
 bool MapReader::readF32(float& value) {
-    if (failed_ || !skipWhiteSpace()) {
-        failed_ = true;
-        return false;
-    }
+    if (failed_ || !skipWhiteSpace()) return fail();
     // The text the stream would take: sign, digits with one full stop, and an
     // exponent once a digit has been seen. Longer texts than any sane number
     // are taken but refused, so the copy stays bounded.
@@ -170,17 +188,11 @@ bool MapReader::readF32(float& value) {
             break;
         }
     }
-    if (tooLong || text.empty()) {
-        failed_ = true;
-        return false;
-    }
+    if (tooLong || text.empty()) return fail();
     // The whole text must convert ("1e" does not); an overflow fails too.
     char* end = nullptr;
     float v = strtof_l(text.c_str(), &end, classicLocale());
-    if (end != text.c_str() + text.size() || std::isinf(v) || std::isnan(v)) {
-        failed_ = true;
-        return false;
-    }
+    if (end != text.c_str() + text.size() || std::isinf(v) || std::isnan(v)) return fail();
     value = v;
     return true;
 }

@@ -14,8 +14,13 @@
 // stream that is not good at construction (the file did not open) starts out
 // failed. Beyond a small look-ahead window nothing is read or kept.
 //
+// The reader also notes the first line that went wrong in a file it did open:
+// a line longer than 128 characters (its rest is read as the next line) or a
+// value that could not be taken. reportProblem() names it on the standard
+// output, so a broken map is never played on fallbacks in silence.
+//
 // Usage, for a reader that wants lines 2 and 3:
-//     std::ifstream file(path, std::ios::in | std::ios::binary);
+//     InputFile file(path);
 //     MapReader reader(file);
 //     reader.skip();                 // line 1
 //     reader.readU16(speedUpTicks);  // line 2
@@ -30,6 +35,15 @@ public:
     explicit MapReader(std::istream& in);
 
     bool failed() const { return failed_; }
+
+    enum class Problem : uint8_t { None, LineTooLong, Unreadable };
+    Problem problem() const { return problem_; }
+    // The line of the first problem, counted as the reader's sequence counts
+    // lines (a skip ends one, so does a line end passed over before a value);
+    // 0 without a problem.
+    uint32_t problemLine() const { return problemLine_; }
+    // "Map '<path>' line <n>: ..." for the first problem; nothing without one.
+    void reportProblem(const char* mapPath) const;
 
     // Takes characters up to and including the next line end, but at most 128
     // before it; of a longer line the rest is left for the next read.
@@ -55,9 +69,15 @@ private:
     size_t lineEndLength();
     bool skipWhiteSpace();
     bool readInteger(int64_t minimum, int64_t maximum, int64_t& value);
+    void note(Problem problem);
+    // Fails the reader; false, for the read to return.
+    bool fail();
 
     std::istream& in_;
     bool failed_;
+    uint32_t line_ = 1;
+    Problem problem_ = Problem::None;
+    uint32_t problemLine_ = 0;
     // A small window on the stream: two characters of look-ahead are enough
     // to tell CR LF from a lone CR.
     char buffer_[256];

@@ -9,35 +9,20 @@ static const size_t scoreFileSize = 160;
 static const size_t survivalOffset = 80;
 static const uint8_t mapCount = 20;
 
-void createScoreFile() {
-    static const uint8_t zeros[scoreFileSize] = {};
-    // Exclusive: a file that appeared meanwhile keeps its scores.
-    if (!createFileExclusively(scorePath, zeros, scoreFileSize)) {
-        std::cerr << "Couldn't create new score file!" << std::endl;
-        return;
-    }
-    std::cout << "Created new score file" << std::endl;
-}
+static const uint8_t zeros[scoreFileSize] = {};
+static const DefaultFile scoreFile = {scorePath, zeros, scoreFileSize, "Created new score file",
+                                      "Couldn't create new score file!",
+                                      "Couldn't open score file!"};
 
-bool openScoreFile(std::ifstream& file) {
-    file.open(scorePath, std::ios::in | std::ios::binary);
-    if (file.good()) return true;
-    file.close();
-    // An existing file that cannot be read still holds the player's scores.
-    if (fileIsMissing(scorePath)) {
-        createScoreFile();
-        file.clear();
-        file.open(scorePath, std::ios::in | std::ios::binary);
-        if (file.good()) return true;
-    }
-    std::cerr << "Couldn't open score file!" << std::endl;
-    return false;
-}
+// Exclusive: a file that appeared meanwhile keeps its scores.
+void createScoreFile() { createDefaultFile(scoreFile); }
+
+bool openScoreFile(InputFile& file) { return openOrCreateFile(file, scoreFile); }
 
 // Reads the first 160 bytes into a zeroed table: a short file reads as if
 // filled up with zeros.
 static bool readScoreTable(uint8_t (&table)[scoreFileSize]) {
-    std::ifstream file;
+    InputFile file;
     if (!openScoreFile(file)) return false;
     file.read(reinterpret_cast<char*>(table), scoreFileSize);
     file.close();

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <fstream>
+
+#include "savedata/input_file.h"
 
 // content/scores.dat: 160 bytes, the best "1 player game" score of maps 1-20
 // (offset 4 (m - 1)) then the best "1 player survival" scores (offset
@@ -9,7 +10,7 @@
 
 void createScoreFile();
 // Creates the file first when none exists.
-bool openScoreFile(std::ifstream& file);
+bool openScoreFile(InputFile& file);
 uint32_t readHighScore(uint8_t mapNumber);
 uint32_t readSurvivalHighScore(uint8_t mapNumber);
 // Store the score only when it is strictly higher than the stored one.

@@ -23,30 +23,18 @@ void saveSettings(uint16_t width, uint16_t height, bool fullscreen, bool tutoria
     }
 }
 
-bool openSettingsFile(std::ifstream& file) {
-    file.open(settingsPath, std::ios::in | std::ios::binary);
-    if (file.good()) return true;
-    file.close();
-    // Only a file that does not exist gets the defaults: an unreadable one
-    // still holds the player's settings.
-    if (fileIsMissing(settingsPath)) {
-        static const uint8_t defaults[settingsSize] = {0, 0, 0, 0, 0, 0, 60, 100};
-        if (createFileExclusively(settingsPath, defaults, settingsSize)) {
-            std::cout << "Created new settings file" << std::endl;
-        } else {
-            std::cerr << "Couldn't create new settings file!" << std::endl;
-        }
-        file.clear();
-        file.open(settingsPath, std::ios::in | std::ios::binary);
-        if (file.good()) return true;
-    }
-    std::cerr << "Couldn't open settings file!" << std::endl;
-    return false;
+bool openSettingsFile(InputFile& file) {
+    static const uint8_t defaults[settingsSize] = {0, 0, 0, 0, 0, 0, 60, 100};
+    static const DefaultFile settingsFile = {settingsPath, defaults, settingsSize,
+                                             "Created new settings file",
+                                             "Couldn't create new settings file!",
+                                             "Couldn't open settings file!"};
+    return openOrCreateFile(file, settingsFile);
 }
 
 // Reads the first bytes of the file; returns how many are present.
 static size_t readSettingsBytes(uint8_t (&bytes)[settingsSize]) {
-    std::ifstream file;
+    InputFile file;
     if (!openSettingsFile(file)) return 0;
     file.read(reinterpret_cast<char*>(bytes), settingsSize);
     size_t count = static_cast<size_t>(file.gcount());

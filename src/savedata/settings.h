@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
-#include <fstream>
 
 #include "core/resolution.h"
+#include "savedata/input_file.h"
 
 // The five user settings live in content/settings.dat (8 bytes, big-endian
 // size). Every getter reads the file anew, except the two volume getters,
@@ -15,7 +15,7 @@ extern uint8_t soundVolumeCache;
 void saveSettings(uint16_t width, uint16_t height, bool fullscreen, bool tutorialEnabled,
                   uint8_t musicVolume, uint8_t soundVolume);
 // Creates the default file first when none exists.
-bool openSettingsFile(std::ifstream& file);
+bool openSettingsFile(InputFile& file);
 
 // (0, 0) is Auto, and also the answer when the file cannot be read.
 void getResolution(int16_t& width, int16_t& height);

@@ -1,6 +1,7 @@
 #include "game_run.h"
 #include "window_close.h"
 
+#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -148,11 +149,14 @@ GameDir::~GameDir() {
     fs::remove_all(path_, ec);
 }
 
-GameProcess::GameProcess(const GameDir& dir, const std::map<std::string, std::string>& env) {
+GameProcess::GameProcess(const GameDir& dir, const std::map<std::string, std::string>& env,
+                         const std::vector<std::string>& launcher) {
     outPath_ = dir.file("stdout.log");
     errPath_ = dir.file("stderr.log");
     start_ = wallSeconds();
-    pid_ = spawn({"./vornik"}, env, dir.path().c_str(), outPath_, errPath_, -1);
+    std::vector<std::string> argv = launcher;
+    argv.push_back("./vornik");
+    pid_ = spawn(argv, env, dir.path().c_str(), outPath_, errPath_, -1);
 }
 
 GameProcess::~GameProcess() {
@@ -207,6 +211,16 @@ GameResult quitFromMenu(GameProcess& game, const XServer& x, double limitSeconds
         if (wallSeconds() > closeAfter) askWindowsToClose(x.display());
     }
     return game.wait(std::max(1.0, end - wallSeconds()));
+}
+
+void waitForMenu(GameProcess& game, const XServer& x, const std::string& shot) {
+    const double patience = wallSeconds() + 120;
+    while (game.running() && wallSeconds() < patience &&
+           game.outSoFar().find("Pellam by Orvo Talmik") == std::string::npos)
+        usleep(10000);
+    ASSERT_NE(game.outSoFar().find("Pellam by Orvo Talmik"), std::string::npos) << game.outSoFar();
+    usleep(3000000);  // the menu's first frames and its fade-in, also on a loaded machine
+    ASSERT_TRUE(x.capture(shot));
 }
 
 bool waitForMenu(GameProcess& game, double limitSeconds) {

@@ -49,10 +49,12 @@ struct GameResult {
 };
 
 // Runs ./vornik in dir. env entries replace or add variables; an empty value
-// removes the variable.
+// removes the variable. A launcher (for example {"prlimit", "--fsize=1000"})
+// runs the game as its last argument.
 class GameProcess {
 public:
-    GameProcess(const GameDir& dir, const std::map<std::string, std::string>& env);
+    GameProcess(const GameDir& dir, const std::map<std::string, std::string>& env,
+                const std::vector<std::string>& launcher = {});
     ~GameProcess();
     bool running();
     // Waits up to limit seconds, then kills the game.
@@ -92,6 +94,11 @@ int runTool(const std::vector<std::string>& argv, const std::map<std::string, st
 
 // Holds a key on the display for about 100 ms (longer than one 60 Hz poll).
 void pressKey(const XServer& x, const std::string& key);
+
+// Waits until the game's menu is up and captures the screen into `shot`.
+// Start-up ends by printing the boot log, whose last line is the label line;
+// the menu is built right after it. Fails the test when it never comes.
+void waitForMenu(GameProcess& game, const XServer& x, const std::string& shot);
 
 // The game waits in its main menu: Esc is held now and then until it has
 // quit (or limitSeconds have passed), then the result is collected.

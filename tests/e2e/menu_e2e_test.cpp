@@ -8,18 +8,6 @@
 
 namespace {
 
-// Waits until the game's menu is up. Start-up ends by printing the boot log,
-// whose last line is the label line; the menu is built right after it.
-void waitForMenu(GameProcess& game, const XServer& x, const std::string& shot) {
-    const double patience = wallSeconds() + 120;
-    while (game.running() && wallSeconds() < patience &&
-           game.outSoFar().find("Pellam by Orvo Talmik") == std::string::npos)
-        usleep(10000);
-    ASSERT_NE(game.outSoFar().find("Pellam by Orvo Talmik"), std::string::npos) << game.outSoFar();
-    usleep(3000000);  // the menu's first frames and its fade-in, also on a loaded machine
-    ASSERT_TRUE(x.capture(shot));
-}
-
 // Lit pixels in a band of rows, y counted from the top.
 int litPixels(const Picture& picture, int top, int bottom) {
     int lit = 0;

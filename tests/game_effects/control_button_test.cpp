@@ -139,14 +139,14 @@ TEST_F(ControlButtonTest, ReleaseDropsTheHeldCountWhateverItWas) {
 TEST_F(ControlButtonTest, AButtonHeldWithoutEndStaysHeld) {
     // 65536 steps are 18 minutes: a wrapping count would make the next step a new press.
     ControlButton button(470, 230, 'S', 'S');
-    input.hold('S');
+    holdOnly('S');
     button.held = 65534;
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(button.poll());
         EXPECT_EQ(button.held, 65535);
         EXPECT_FALSE(button.justPressed());
     }
-    input.release('S');
+    holdOnly(0);
     EXPECT_FALSE(button.poll());
     EXPECT_EQ(button.held, 0);
 }

@@ -40,7 +40,8 @@ TEST(MapFilesTest, LongTitlesAreCutAt127AndShiftTheLinesAfter129) {
         uint32_t unlock;  // what the 27 skips of the unlock reader find
     };
     // A 129-character title leaves its last character as a line of its own,
-    // so the skipping readers land one line early: on the target score.
+    // so the skipping readers land one line early: on the target score. That
+    // can lock the map, so the reader says why.
     const Case cases[] = {{127, 127, 310}, {128, 127, 310}, {129, 127, 6000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
@@ -50,7 +51,12 @@ TEST(MapFilesTest, LongTitlesAreCutAt127AndShiftTheLinesAfter129) {
         writeMap(4, joinMapLines(lines));
         EXPECT_EQ(title(4, false), lines[0].substr(0, c.titleLength));
         EXPECT_EQ(title(4, true), "4.  " + lines[0].substr(0, c.titleLength));
+        CaptureStdout();
         EXPECT_EQ(readMapUnlockPoints(4), c.unlock);
+        EXPECT_EQ(GetCapturedStdout(),
+                  c.length > 128 ? "Map 'content/maps/map4.txt' line 1: longer than 128 characters, "
+                                   "the rest counts as the next line\n"
+                                 : "");
     }
 }
 
@@ -106,7 +112,7 @@ TEST(MapFilesTest, MissingMapGivesItsPathOneAndZero) {
                                    "Couldn't load map 'content/maps/map7.txt'!\n");
 }
 
-TEST(MapFilesTest, EmptyFileOpensWithoutMessage) {
+TEST(MapFilesTest, EmptyFileOpensWithoutMessageButItsMissingLinesAreNamed) {
     TempGameDir dir;
     writeMap(12, "");
     CaptureStdout();
@@ -115,18 +121,21 @@ TEST(MapFilesTest, EmptyFileOpensWithoutMessage) {
     EXPECT_EQ(title(12, true), "12. ");
     EXPECT_EQ(readMapTargetScore(12), 1u);
     EXPECT_EQ(readMapUnlockPoints(12), 0u);
-    EXPECT_EQ(GetCapturedStdout() + GetCapturedStderr(), "");
+    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(GetCapturedStdout(),
+              "Map 'content/maps/map12.txt' line 27: cannot be read, using fallbacks from here on\n"
+              "Map 'content/maps/map12.txt' line 28: cannot be read, using fallbacks from here on\n");
 }
 
 TEST(MapFilesTest, OpenMapFileLeavesTheStreamAtLineOne) {
     TempGameDir dir;
     writeMap(20, joinMapLines(sampleMapLines()));
-    std::ifstream file;
+    InputFile file;
     ASSERT_TRUE(openMapFile(file, 20));
     std::string first;
     std::getline(file, first);
     EXPECT_EQ(first, "Sample Dunes");
-    std::ifstream missing;
+    InputFile missing;
     CaptureStdout();
     EXPECT_FALSE(openMapFile(missing, 19));
     EXPECT_EQ(GetCapturedStdout(), "Couldn't load map 'content/maps/map19.txt'!\n");

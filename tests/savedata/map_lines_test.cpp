@@ -106,7 +106,7 @@ TEST(MapLinesTest, MissingMapKeepsEveryFallbackAndOnlyTheLevelReports) {
     EXPECT_EQ(player.targetScore, PlayerLines().targetScore);
 }
 
-TEST(MapLinesTest, UnreadableValueKeepsFallbacksFromThereOnSilently) {
+TEST(MapLinesTest, UnreadableValueKeepsFallbacksFromThereOnAndNamesTheLine) {
     TempGameDir dir;
     std::vector<std::string> lines = sampleMapLines();
     lines[8] = "twelve";    // line 9
@@ -118,7 +118,10 @@ TEST(MapLinesTest, UnreadableValueKeepsFallbacksFromThereOnSilently) {
     LevelLines level = readLevelLines(mapPath);
     CannonLines cannons = readCannonLines(mapPath);
     PlayerLines player = readPlayerLines(mapPath);
-    EXPECT_EQ(GetCapturedStdout(), "");
+    const std::string rest = ": cannot be read, using fallbacks from here on\n";
+    EXPECT_EQ(GetCapturedStdout(), "Map 'content/maps/map8.txt' line 9" + rest +
+                                       "Map 'content/maps/map8.txt' line 17" + rest +
+                                       "Map 'content/maps/map8.txt' line 23" + rest);
     const LevelLines levelFallback;
     EXPECT_FLOAT_EQ(level.intervalInc, -0.0008f);
     EXPECT_FLOAT_EQ(level.minInterval, levelFallback.minInterval);
@@ -132,6 +135,26 @@ TEST(MapLinesTest, UnreadableValueKeepsFallbacksFromThereOnSilently) {
     EXPECT_FLOAT_EQ(player.lightColor[1], 0.9f);
     EXPECT_FLOAT_EQ(player.lightColor[2], PlayerLines().lightColor[2]);
     EXPECT_EQ(player.targetScore, PlayerLines().targetScore);
+    EXPECT_TRUE(player.usedFallback);
+}
+
+TEST(MapLinesTest, LongTitleIsNamedOnceByEachReaderAndItsShiftedLinesAreRead) {
+    TempGameDir dir;
+    std::vector<std::string> lines = sampleMapLines();
+    lines[0] = std::string(129, 'a');
+    writeFileText(mapPath, joinMapLines(lines));
+    CaptureStdout();
+    LevelLines level = readLevelLines(mapPath);
+    CannonLines cannons = readCannonLines(mapPath);
+    PlayerLines player = readPlayerLines(mapPath);
+    const std::string report =
+        "Map 'content/maps/map8.txt' line 1: longer than 128 characters, the rest counts as the next line\n";
+    EXPECT_EQ(GetCapturedStdout(), report + report + report);
+    // The documented reading: the title's last character is taken as line 2.
+    EXPECT_TRUE(level.usedFallback);
+    EXPECT_EQ(level.speedUpTicks, LevelLines().speedUpTicks);
+    EXPECT_FLOAT_EQ(cannons.damage, 1.0f);  // the rival digit of line 14
+    EXPECT_FLOAT_EQ(cannons.range, 32.0f);
     EXPECT_TRUE(player.usedFallback);
 }
 

@@ -156,6 +156,44 @@ TEST(MapReaderTest, StreamThatIsNotGoodStartsFailed) {
     EXPECT_TRUE(reader.failed());
     EXPECT_FALSE(reader.readU32(value));
     EXPECT_EQ(value, 3u);
+    EXPECT_EQ(reader.problem(), MapReader::Problem::None) << "a file that did not open has no bad line";
+}
+
+TEST(MapReaderTest, NotesTheFirstLineThatWentWrong) {
+    using Problem = MapReader::Problem;
+    struct Case {
+        const char* name;
+        std::string text;
+        Problem problem;
+        uint32_t line;
+    };
+    const std::string longLine(129, 't');
+    const Case cases[] = {
+        {"whole", "t\n1\n2\n3\n", Problem::None, 0},
+        {"blank line passed over", "t\n1\n\n2\n3\n", Problem::None, 0},
+        {"128 characters", std::string(128, 't') + "\n1\n2\n3\n", Problem::None, 0},
+        {"letter", "t\n1\nx\n3\n", Problem::Unreadable, 3},
+        {"letter after blank lines", "t\n1\n\n\nx\n", Problem::Unreadable, 5},
+        {"CR LF", "t\r\n1\r\n2\r\nx\r\n", Problem::Unreadable, 4},
+        {"out of range", "t\n1\n2\n9999999999\n", Problem::Unreadable, 4},
+        {"file ends", "t\n1\n2\n", Problem::Unreadable, 4},
+        {"empty file", "", Problem::Unreadable, 2},
+        {"long title", longLine + "\n1\n2\n3\n", Problem::LineTooLong, 1},
+        {"long comment", "t\n1 " + longLine + "\n2\n3\n", Problem::LineTooLong, 2},
+        {"long line, then a letter", "t\n1\n2 " + longLine + "\nx\n", Problem::LineTooLong, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::istringstream in(c.text);
+        MapReader reader(in);
+        int32_t value = 0;
+        for (int line = 2; line <= 4; ++line) {
+            reader.skip();
+            reader.readI32(value);
+        }
+        EXPECT_EQ(reader.problem(), c.problem);
+        EXPECT_EQ(reader.problemLine(), c.line);
+    }
 }
 
 TEST(MapReaderTest, ReadsAcrossTheLookAheadWindow) {

@@ -1,5 +1,6 @@
 #include "savedata_files.h"
 
+#include <chrono>
 #include <dirent.h>
 #include <fstream>
 #include <grp.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <thread>
 
 TempGameDir::TempGameDir() {
     char buffer[] = "/tmp/vornik-savedata-XXXXXX";
@@ -64,7 +66,9 @@ std::vector<std::string> listFolder(const std::string& path) {
     return names;
 }
 
-static bool runInChild(const std::function<bool()>& prepare, const std::function<bool()>& body) {
+// Without a time limit (seconds <= 0) the child may take as long as it needs.
+static bool runInChild(const std::function<bool()>& prepare, const std::function<bool()>& body,
+                       double seconds = 0) {
     std::cout.flush();
     std::cerr.flush();
     pid_t child = fork();
@@ -77,17 +81,30 @@ static bool runInChild(const std::function<bool()>& prepare, const std::function
         _exit(ok ? 0 : 1);
     }
     int status = 0;
-    if (waitpid(child, &status, 0) != child) return false;
+    if (seconds > 0) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        pid_t done = 0;
+        while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (done == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return false;
+        }
+        if (done != child) return false;
+    } else if (waitpid(child, &status, 0) != child) {
+        return false;
+    }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool runUnprivileged(const std::function<bool()>& body) {
+bool runUnprivileged(const std::function<bool()>& body, double seconds) {
     return runInChild(
         [] {
             return geteuid() != 0 ||
                    (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0);
         },
-        body);
+        body, seconds);
 }
 
 bool runWithFileSizeLimit(size_t bytes, const std::function<bool()>& body, std::string& errorText) {

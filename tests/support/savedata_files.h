@@ -32,8 +32,9 @@ std::vector<std::string> listFolder(const std::string& path);
 // Runs `body` in a child process that cannot override file permissions (root
 // drops to nobody), so read-only and unreadable files behave as they do for a
 // player. The child's standard streams stay those of the test (captures work).
-// Returns true when the body returned true.
-bool runUnprivileged(const std::function<bool()>& body);
+// Returns true when the body returned true (in time, when `seconds` is above 0:
+// the child is then killed after that long).
+bool runUnprivileged(const std::function<bool()>& body, double seconds = 0);
 
 // Runs `body` in a child process that may not write files past `bytes` (a full
 // disk, as far as the writer can tell: the write fails). The child's standard

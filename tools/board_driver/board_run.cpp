@@ -6,59 +6,39 @@
 #include "game/cannon_bank.h"
 #include "game/control_button.h"
 #include "game/level.h"
-#include "platform/input.h"
 
-namespace {
+ControlHands::ControlHands() { setInputSource(this); }
 
-// What the buttons of the board being stepped find; one board is polled at a time.
-struct Hands {
-    int32_t keys[8];
-    size_t keyCount = 0;
-    bool left = false;
-    int x = -1;
-    int y = -1;
-};
-Hands hands;
-
-struct HandInput : InputSource {
-    bool keyDown(int32_t key) override {
-        for (size_t i = 0; i < hands.keyCount; ++i)
-            if (hands.keys[i] == key) return true;
-        return false;
-    }
-    bool mouseButtonDown(int32_t button) override { return button == MouseButton::Left && hands.left; }
-    void mousePosition(int* x, int* y) override {
-        *x = hands.x;
-        *y = hands.y;
-    }
-};
-HandInput handInput;
-
-}  // namespace
-
-ControlHands::ControlHands() {
-    hands = Hands();
-    setInputSource(&handInput);
-}
-
-ControlHands::~ControlHands() {
-    setInputSource(nullptr);
-    hands = Hands();
-}
+ControlHands::~ControlHands() { setInputSource(nullptr); }
 
 void ControlHands::hold(const Player& board, const HeldControls& controls) {
-    hands = Hands();
+    keyCount = 0;
+    left = false;
+    cursorX = cursorY = -1;
     for (int i = 0; i < 8; ++i) {
         const ControlButton* button = board.controls[i].get();
         if (!controls.held[i] || !button) continue;
         if (button->key != 0) {
-            hands.keys[hands.keyCount++] = button->key;
-        } else if (button->mouse && !hands.left) {
-            hands.left = true;
-            hands.x = button->hitX + button->hitW / 2;
-            hands.y = button->hitY + button->hitH / 2;
+            keys[keyCount++] = button->key;
+        } else if (button->mouse && !left) {
+            left = true;
+            cursorX = button->hitX + button->hitW / 2;
+            cursorY = button->hitY + button->hitH / 2;
         }
     }
+}
+
+bool ControlHands::keyDown(int32_t key) {
+    for (size_t i = 0; i < keyCount; ++i)
+        if (keys[i] == key) return true;
+    return false;
+}
+
+bool ControlHands::mouseButtonDown(int32_t button) { return button == MouseButton::Left && left; }
+
+void ControlHands::mousePosition(int* x, int* y) {
+    *x = cursorX;
+    *y = cursorY;
 }
 
 BoardStrategy fixedStrategy(const FixedPlan& plan) {
@@ -101,6 +81,8 @@ bool BoardRun::step() {
     for (int i = 0; i < setup.players; ++i) {
         hands.hold(*boards[i], setup.strategies[i](*boards[i]));
         boards[i]->update();
+        // Splats only paint, and only a drawn board lets them go.
+        boards[i]->splats.clear();
         note(i);
     }
     if (setup.players == 2) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/player.h"
+#include "platform/input.h"
 
 // The controls a strategy holds down in one step: 0-3 the cannon count, 4 Q, 5 A, 6 S, 7 W.
 struct HeldControls {
@@ -29,17 +30,28 @@ struct FixedPlan {
 BoardStrategy fixedStrategy(const FixedPlan& plan);
 
 // Presses a board's buttons as a player would: by key where the button has one, else with the
-// left mouse button inside its hit box (one button at a time, as one cursor can). Installs its
-// input for the buttons while it lives.
-class ControlHands {
+// left mouse button inside its hit box (one button at a time, as one cursor can). It is the
+// game's input while it lives.
+class ControlHands : public InputSource {
 public:
     ControlHands();
-    ~ControlHands();
+    ~ControlHands() override;
     ControlHands(const ControlHands&) = delete;
     ControlHands& operator=(const ControlHands&) = delete;
 
     // What the next poll of this board's buttons finds.
     void hold(const Player& board, const HeldControls& controls);
+
+    bool keyDown(int32_t key) override;
+    bool mouseButtonDown(int32_t button) override;
+    void mousePosition(int* x, int* y) override;
+
+private:
+    int32_t keys[8] = {};
+    size_t keyCount = 0;
+    bool left = false;
+    int cursorX = -1;
+    int cursorY = -1;
 };
 
 struct RunSetup {
