@@ -188,6 +188,7 @@ TEST(MatchE2e, PauseOpensWithEscPAndRightButtonAndEachChoiceIsActedOn) {
     GameProcess game(dir, gameEnv(x));
     ASSERT_TRUE(waitForMenu(game)) << game.outSoFar();
     startMapOne(x, 0);
+    usleep(3000000);  // past the fade-in, so the frozen frame shows the board
 
     // Esc, then "Resume game": the match goes on.
     press(x, "Escape");
@@ -234,6 +235,7 @@ TEST(MatchE2e, LosingTheFocusPausesAndExitToMenuOpensTheMainScreen) {
     GameProcess game(dir, gameEnv(x));
     ASSERT_TRUE(waitForMenu(game)) << game.outSoFar();
     startMapOne(x, 0);
+    usleep(3000000);
     ASSERT_TRUE(takeFocusAway(x.display()));
     usleep(1500000);
     ASSERT_TRUE(focusGameWindow(x.display()));
