@@ -290,7 +290,9 @@ TEST(MatchE2e, TutorialOnMapOneShowsItsHintsInOrder) {
     startMapOne(x, 0);
 
     // In a 1000 x 600 window the virtual space is the window's pixels and the
-    // board's viewport starts at x 100.
+    // board's viewport starts at x 100. A box is shown when most of it is its
+    // light grey to white (the text's ink is the rest); the sand and the panel
+    // under it are darker.
     const struct {
         const char* text;
         int x;
@@ -309,7 +311,7 @@ TEST(MatchE2e, TutorialOnMapOneShowsItsHintsInOrder) {
     auto shown = [&](const Picture& p, size_t i) {
         const HintLayout box = hintLayout(hints[i].size, std::string(hints[i].text).size(), hints[i].arrow);
         const int bottom = hints[i].y + box.h - 40;
-        return brightShare(p, hints[i].x + 4, hints[i].y + 2, hints[i].x + box.boxWidth - 4, bottom - 2, 690) > 0.6;
+        return brightShare(p, hints[i].x + 4, hints[i].y + 2, hints[i].x + box.boxWidth - 4, bottom - 2, 450) > 0.6;
     };
 
     // For each shot, which boxes it shows.
