@@ -23,6 +23,7 @@
 #include "support/audio_testing.h"
 #include "support/fake_input.h"
 #include "support/gl_context.h"
+#include "support/own_display.h"
 #include "support/savedata_files.h"
 
 namespace {
@@ -45,17 +46,26 @@ public:
 };
 
 // The whole match in a real 1000 x 600 window, in a copy of the game folder
-// whose map 1 loses a board without cannons within seconds.
+// whose map 1 loses a board without cannons in a few seconds. The window needs
+// the focus, which a window of a parallel test would take: each test runs on
+// a display of its own.
 class MatchRun : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // False outside the run on the test's own display.
+    bool start() {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (!onOwnDisplay("MatchRun." + name)) return false;
+        open();
+        return !::testing::Test::HasFatalFailure();
+    }
+    void open() {
         gl = std::make_unique<GlContext>(1000, 600);
         if (!gl->ok()) GTEST_FAIL() << "no OpenGL window (is a display set?)";
         namespace fs = std::filesystem;
         fs::copy(std::string(VORNIK_GAME_DIR) + "/content", "content",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         std::ofstream("content/maps/map1.txt")
-            << "Run test\n20\n1.0\n0\n2.0\n0\n30\n0\n30\n0\n300\n60\n2\n0\n5\n20\n300\n"
+            << "Run test\n20\n1.0\n0\n4.0\n0\n10\n0\n10\n0\n300\n60\n2\n0\n5\n20\n300\n"
             << "-1.0\n0.4\n0.45\n1.35\n0.8\n0.8\n0.75\n0.6\n0.7\n100\n0\n";
         testing::internal::CaptureStdout();
         setTutorialEnabled(false);
@@ -73,6 +83,7 @@ protected:
         setClock(fakeNow, fakeSleep);
     }
     void TearDown() override {
+        if (!gl) return;
         atEachSleep = nullptr;
         setClock(nullptr, nullptr);
         testing::internal::CaptureStdout();
@@ -102,6 +113,7 @@ constexpr double step = 1.0 / 60;
 constexpr double transitionTime = 71 * step;
 
 TEST_F(MatchRun, AWindowClosedDuringThePauseMenuQuitsAtTheEndOfThatStepWithoutTransition) {
+    if (!start()) return;
     ASSERT_TRUE(windowActive()) << "the test window needs the focus";
     RunMatch match(1, "content/maps/map1.txt");
     // P goes down in step 30; the pause menu opens in that step, and the
@@ -127,6 +139,7 @@ TEST_F(MatchRun, AWindowClosedDuringThePauseMenuQuitsAtTheEndOfThatStepWithoutTr
 }
 
 TEST_F(MatchRun, AWindowClosedDuringTheOutroQuitsInsteadOfChangingLevel) {
+    if (!start()) return;
     ASSERT_TRUE(windowActive()) << "the test window needs the focus";
     RunMatch match(1, "content/maps/map1.txt");
     input.hold('0');  // no cannons: the board is lost within seconds
@@ -147,6 +160,7 @@ TEST_F(MatchRun, AWindowClosedDuringTheOutroQuitsInsteadOfChangingLevel) {
 }
 
 TEST_F(MatchRun, RestartSkipsTheOutroButPlaysTheEndSoundAndTransition) {
+    if (!start()) return;
     ASSERT_TRUE(windowActive()) << "the test window needs the focus";
     RunMatch match(1, "content/maps/map1.txt");
     // The right button in step 20; in the pause menu, Down then Enter: "Restart level".
