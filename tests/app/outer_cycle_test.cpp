@@ -145,7 +145,7 @@ TEST(OuterCycle, ResultsOfMatchesDriveMenusMusicAndTheEnd) {
     for (const auto& c : cases) {
         // The first game gets track 0; the second draws 0 again, which is
         // drawn anew, and gets track 1.
-        RandomScript random({0, 0, 16000});
+        RandomScript random(std::vector<int>{0, 0, 16000});
         ScriptedScreens screens(c.script);
         runOuterCycle(screens);
         EXPECT_EQ(screens.log, c.log) << c.name;

@@ -39,7 +39,7 @@ protected:
     void addDead(int count, bool overkill = false, float x = 100, float y = 200);
 
     TempGameDir dir;
-    RandomScript random{{}};
+    RandomScript random{std::vector<int>{}};
     ControlHands hands;
     std::unique_ptr<Player> board;
 };

@@ -41,15 +41,7 @@ GlContext::GlContext(int width, int height) {
         std::fprintf(stderr, "GlContext: glfwInit failed\n");
         return;
     }
-    glfwDefaultWindowHints();
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_RED_BITS, 8);
-    glfwWindowHint(GLFW_GREEN_BITS, 8);
-    glfwWindowHint(GLFW_BLUE_BITS, 8);
-    glfwWindowHint(GLFW_ALPHA_BITS, 8);
-    glfwWindowHint(GLFW_DEPTH_BITS, 0);
-    glfwWindowHint(GLFW_STENCIL_BITS, 8);
-    glfwWindowHint(GLFW_SAMPLES, 2);
+    applyWindowHints();
     window = glfwCreateWindow(width, height, "vornik test", nullptr, nullptr);
     if (!window) {
         std::fprintf(stderr, "GlContext: no %d x %d window\n", width, height);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-// A real window with the game's hints (not resizable, RGBA 8, no depth,
+// A real window with the game's hints (applyWindowHints: not resizable, RGBA 8, no depth,
 // stencil 8, 2 samples, windowed, default context) for tests that draw.
 // It binds the `window` global, takes the size through setScreenSize(-1, -1)
 // and initialises GLEW; the destructor closes the window (GLFW stays initialised).
