@@ -274,28 +274,36 @@ BmpInfo readBmpInfo(const std::string& path) {
 }
 
 std::string takeScreenshot(GameProcess& game, const XServer& x, const GameDir& dir, const std::string& pngCopy) {
-    size_t before = 0;
     const std::string mark = "Screenshot '";
-    const std::string out = game.outSoFar();
-    for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + 1)) ++before;
-    pressKey(x, "F5");
-    const double patience = wallSeconds() + 20;
-    while (game.running() && wallSeconds() < patience) {
-        const std::string now = game.outSoFar();
-        size_t count = 0, last = std::string::npos;
-        for (size_t at = now.find(mark); at != std::string::npos; at = now.find(mark, at + 1)) {
+    auto shotsTaken = [&](size_t* lastAt, std::string* text) {
+        *text = game.outSoFar();
+        size_t count = 0;
+        for (size_t at = text->find(mark); at != std::string::npos; at = text->find(mark, at + 1)) {
             ++count;
-            last = at;
+            *lastAt = at;
         }
-        if (count > before) {
-            const size_t start = last + mark.size();
-            const size_t end = now.find('\'', start);
-            if (end == std::string::npos) continue;
-            const std::string path = dir.file(now.substr(start, end - start));
-            if (!pngCopy.empty()) runTool({"convert", path, pngCopy});
-            return path;
+        return count;
+    };
+    size_t lastAt = 0;
+    std::string out;
+    const size_t before = shotsTaken(&lastAt, &out);
+    const double patience = wallSeconds() + 40;
+    // A press during a transition, which reads no keys, is lost: it is pressed again.
+    while (game.running() && wallSeconds() < patience) {
+        pressKey(x, "F5");
+        const double again = wallSeconds() + 4;
+        while (game.running() && wallSeconds() < again) {
+            if (shotsTaken(&lastAt, &out) > before) {
+                const size_t start = lastAt + mark.size();
+                const size_t end = out.find('\'', start);
+                if (end != std::string::npos) {
+                    const std::string path = dir.file(out.substr(start, end - start));
+                    if (!pngCopy.empty()) runTool({"convert", path, pngCopy});
+                    return path;
+                }
+            }
+            usleep(20000);
         }
-        usleep(20000);
     }
     return "";
 }

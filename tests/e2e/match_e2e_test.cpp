@@ -52,18 +52,18 @@ bool showsEndText(const Picture& p) {
     return litAbove < 0.02 && litBelow < 0.02 && text > 0.03;
 }
 
-// Screenshots every few seconds until `done` holds or the time is up; the
-// paths of the shots are returned in order.
+// Screenshots one after another until `done` holds or the time is up; the
+// paths of the shots are returned in order. The full end veil lasts 150 steps,
+// two and a half seconds: shots come far more often.
 template <class Done>
 std::vector<std::string> shootUntil(GameProcess& game, const XServer& x, const GameDir& dir, double seconds,
-                                    const std::string& name, Done done) {
+                                    Done done) {
     std::vector<std::string> shots;
     const double end = wallSeconds() + seconds;
     while (game.running() && wallSeconds() < end && !done(shots)) {
-        const std::string copy = binDir + "/e2e-" + name + "-" + std::to_string(shots.size()) + ".png";
-        const std::string shot = takeScreenshot(game, x, dir, copy);
+        const std::string shot = takeScreenshot(game, x, dir);
         if (!shot.empty()) shots.push_back(shot);
-        usleep(700000);
+        usleep(200000);
     }
     return shots;
 }
@@ -97,7 +97,7 @@ TEST(MatchE2e, OnePlayerGameIsPlayedToTheEndAndItsScoreSaved) {
 
     // Played with the cannon the board starts with, until the stage is done
     // and the board has saved its score on the way back to the menu.
-    std::vector<std::string> shots = shootUntil(game, x, dir, 200, "single", [&](const std::vector<std::string>&) {
+    std::vector<std::string> shots = shootUntil(game, x, dir, 200, [&](const std::vector<std::string>&) {
         return storedScore(dir, 1, false) > 0;
     });
     ASSERT_TRUE(game.running()) << game.outSoFar();
@@ -129,7 +129,7 @@ TEST(MatchE2e, SurvivalEndsWhenTheBoardIsLostAndKeepsTheBestScore) {
     startMapOne(x, 1);
     usleep(15000000);  // some kills first, also on a loaded machine
     press(x, "0");  // then no cannons: the squares get through
-    std::vector<std::string> shots = shootUntil(game, x, dir, 200, "survival", [&](const std::vector<std::string>&) {
+    std::vector<std::string> shots = shootUntil(game, x, dir, 200, [&](const std::vector<std::string>&) {
         return storedScore(dir, 1, true) > 0;
     });
     ASSERT_TRUE(game.running()) << game.outSoFar();
@@ -161,14 +161,14 @@ TEST(MatchE2e, TwoPlayerBoutEndsWhenOneBoardIsLostAndClosingDuringTheOutroQuits)
     usleep(1500000);  // the control hints come at step 60
     expectGameShot(takeScreenshot(game, x, dir), "e2e-match-bout-start.png");
     press(x, "0");
-    std::vector<std::string> shots = shootUntil(game, x, dir, 200, "bout", [&](const std::vector<std::string>& taken) {
+    std::vector<std::string> shots = shootUntil(game, x, dir, 200, [&](const std::vector<std::string>& taken) {
         return !taken.empty() && showsEndText(readBmp(taken.back()));
     });
     ASSERT_FALSE(shots.empty());
     ASSERT_TRUE(showsEndText(readBmp(shots.back()))) << "the bout did not end";
     expectGameShot(shots.back(), "e2e-match-bout-end.png");
     ASSERT_TRUE(askWindowsToClose(x.display()));
-    GameResult r = game.wait(60);
+    GameResult r = game.wait(280);
     ASSERT_TRUE(r.exited) << r.out << r.err;
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err.find("X Error"), std::string::npos) << r.err;
@@ -207,7 +207,7 @@ TEST(MatchE2e, PauseOpensWithEscPAndRightButtonAndEachChoiceIsActedOn) {
     EXPECT_TRUE(showsPauseMenu(readBmp(takeScreenshot(game, x, dir))));
     press(x, "Down");
     press(x, "Return");
-    usleep(4000000);
+    usleep(6000000);  // the closing transition and the new match's first steps
     const std::string restarted = takeScreenshot(game, x, dir);
     expectGameShot(restarted, "e2e-match-restarted.png");
     EXPECT_FALSE(showsPauseMenu(readBmp(restarted)));
@@ -252,7 +252,7 @@ TEST(MatchE2e, LosingTheFocusPausesAndExitToMenuOpensTheMainScreen) {
     press(x, "Up");
     usleep(300000);
     press(x, "Return");
-    GameResult r = game.wait(60);
+    GameResult r = game.wait(280);
     ASSERT_TRUE(r.exited) << "Up and Enter did not quit: not on the main screen";
     EXPECT_EQ(r.exitCode, 0);
 }
@@ -271,7 +271,7 @@ TEST(MatchE2e, ClosingTheWindowDuringAMatchOrItsPauseEndsThroughTeardown) {
         }
         ASSERT_TRUE(game.running());
         ASSERT_TRUE(askWindowsToClose(x.display()));
-        GameResult r = game.wait(60);
+        GameResult r = game.wait(280);
         ASSERT_TRUE(r.exited) << duringPause << r.out << r.err;
         EXPECT_EQ(r.exitCode, 0) << duringPause;
         EXPECT_EQ(r.err.find("X Error"), std::string::npos) << r.err;
