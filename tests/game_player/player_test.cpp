@@ -208,6 +208,14 @@ TEST_F(BoardTest, FirstStepCountsOneAndResetsTheComboTimer) {
     EXPECT_EQ(b.combo, 0);
     EXPECT_EQ(b.comboTimer, 0.0f);
     EXPECT_EQ(b.hurt, 0) << "an empty meter stays at 0";
+
+    // A kill in the step in which the combo runs out starts a new combo.
+    b.combo = 7;
+    b.comboTimer = 0.01f;
+    addDead(1);
+    step();
+    EXPECT_EQ(b.combo, 1);
+    EXPECT_FLOAT_EQ(b.comboTimer, 1 / 0.65f);
 }
 
 TEST_F(BoardTest, SecondLeakWithinTheWindowLosesTheBoard) {

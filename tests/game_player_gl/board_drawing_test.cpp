@@ -260,6 +260,35 @@ TEST_F(BoardDrawing, HudFramesAndTextStayInTheirBoxes) {
             if (luminance(px(x, y)) < 40) darkLeft = std::min(darkLeft, x);
     EXPECT_GT(darkLeft, 576);
     EXPECT_LT(darkLeft, 700);
+
+    // The firepower bar splits at 18 + 96 (4 - rate): x 114 at rate 3, 306 at rate 1, and is
+    // all green without cannons.
+    for (const auto& [rate, split] : {std::pair<float, int>{3, 114}, {1, 306}, {4, 18}}) {
+        b.cannons->rate = rate;
+        drawFrame();
+        const PixelImage bar = readScreen();
+        auto at = [&](int x) { return bar.at(x, 599 - 544); };
+        if (split > 20) {
+            EXPECT_GT(at(split - 6)[0], 200) << "rate " << rate;
+            EXPECT_LT(at(split - 6)[1], 60) << "rate " << rate;
+        }
+        EXPECT_GT(at(split + 6)[1], 200) << "rate " << rate;
+        EXPECT_LT(at(split + 6)[0], 60) << "rate " << rate;
+    }
+}
+
+TEST_F(BoardDrawing, SplatsStayInTheGroundAfterTheyAreGone) {
+    Player& b = make(0, PlayerSlot::Single, "content/maps/map1.txt");
+    b.level->enemies.clear();
+    b.renderBoard();
+    const BoardPicture before{readPixels(0, 0, 384, 512)};
+    b.splats.emplace_back(100.0f, 100.0f, 8.0f);
+    b.renderBoard();
+    EXPECT_TRUE(b.splats.empty()) << "a dark mark paints once";
+    b.renderBoard();
+    const BoardPicture after{readPixels(0, 0, 384, 512)};
+    EXPECT_LT(after.at(100, 100), before.at(100, 100) - 10) << "the mark is burnt into the ground";
+    EXPECT_NEAR(after.at(200, 300), before.at(200, 300), 1) << "and only there";
 }
 
 TEST_F(BoardDrawing, GoldenBoardAtAFixedStep) {

@@ -14,7 +14,9 @@ public:
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;
 
-    // False when no window could be made (no display): tests then skip.
+    // False when no window could be made (no display): tests then skip. With
+    // VORNIK_REQUIRE_DISPLAY set (not "0"), as `make test` does, the constructor
+    // has recorded a test failure first.
     bool ok() const { return opened; }
 
 private:
