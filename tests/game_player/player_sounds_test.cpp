@@ -76,4 +76,30 @@ TEST_F(BoardSoundTest, ControlsAndLeaksAreHeard) {
     EXPECT_EQ(b.hurtSound->lastPlayTime, fakeTime);
 }
 
+TEST_F(BoardSoundTest, StrikesZapsAndTheDisturbButtonAreHeard) {
+    Player& b = make(PlayerSlot::Left, true);
+
+    // W clicks on a new press, like the count buttons.
+    timedStep({7});
+    const double pressed = fakeTime;
+    EXPECT_EQ(b.clickSound->lastPlayTime, pressed);
+    timedStep({7});
+    EXPECT_EQ(b.clickSound->lastPlayTime, pressed);
+
+    // A strike used from the stock comes down in the next step.
+    b.cannons->panel->temporary.push_back(std::make_unique<Upgrade>(static_cast<uint8_t>(UpgradeKind::Strike), 0.0f));
+    timedStep({6});
+    EXPECT_EQ(b.strikeSound->lastPlayTime, 0.0);
+    timedStep();
+    EXPECT_EQ(b.strikeSound->lastPlayTime, fakeTime);
+
+    // Every released zap order is heard.
+    b.zapOrders.push_back({2, 100, 100});
+    if (b.frame % 2 == 0) timedStep();
+    EXPECT_EQ(b.comboSound->lastPlayTime, 0.0);
+    timedStep();
+    EXPECT_TRUE(b.zapOrders.empty());
+    EXPECT_EQ(b.comboSound->lastPlayTime, fakeTime);
+}
+
 }  // namespace
