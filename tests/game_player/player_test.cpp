@@ -579,6 +579,7 @@ TEST_F(BoardTest, FullIncomingDisturbSendsEnemiesWithARedFlash) {
     ASSERT_EQ(b.flashes.size(), 1u);
     EXPECT_FLOAT_EQ(b.flashes[0].r, 1.5f);
     EXPECT_FLOAT_EQ(b.flashes[0].radius, 65.0f);
+    EXPECT_EQ(b.flashes[0].totalLife, 75);
     b.setIncomingDisturb(199);
     for (int i = 0; i < 80; ++i) step();
     EXPECT_EQ(b.flashes.size(), 0u) << "below 200 no more come, and the flash has died";

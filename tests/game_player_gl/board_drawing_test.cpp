@@ -42,7 +42,7 @@ constexpr int height = 600;
 
 class BoardDrawing : public ::testing::Test {
 protected:
-    BoardDrawing() : gl(width, height) {}
+    BoardDrawing(int windowWidth = width, int windowHeight = height) : gl(windowWidth, windowHeight) {}
 
     void SetUp() override {
         if (!gl.ok()) GTEST_SKIP() << "no display";
@@ -112,6 +112,26 @@ protected:
 };
 
 double luminance(const uint8_t* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; }
+
+// Mean red, green and blue over a rectangle of an image (rows from the bottom).
+struct Means {
+    double r = 0, g = 0, b = 0;
+};
+Means means(const PixelImage& image, int x0, int y0, int w, int h) {
+    Means m;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const uint8_t* p = image.at(x, y);
+            m.r += p[0];
+            m.g += p[1];
+            m.b += p[2];
+        }
+    const double n = static_cast<double>(w) * h;
+    m.r /= n;
+    m.g /= n;
+    m.b /= n;
+    return m;
+}
 
 // The board picture as the renderer leaves it: window pixels (0, 0)-(384, 512), row 0 the bottom.
 struct BoardPicture {
@@ -291,6 +311,83 @@ TEST_F(BoardDrawing, SplatsStayInTheGroundAfterTheyAreGone) {
     EXPECT_NEAR(after.at(200, 300), before.at(200, 300), 1) << "and only there";
 }
 
+TEST_F(BoardDrawing, StrikeFlaresAndAFullDisturbTurnsTheBoardViolet) {
+    Player& b = make(0, PlayerSlot::Single, "content/maps/map1.txt");
+    b.level->enemies.clear();
+    b.renderBoard();
+    const Means plain = means(readPixels(0, 0, 384, 512), 0, 0, 384, 512);
+    b.strikeFlash = 220;
+    b.renderBoard();
+    const Means strike = means(readPixels(0, 0, 384, 512), 0, 0, 384, 512);
+    b.strikeFlash = 0;
+    b.incomingDisturb = 200;
+    b.renderBoard();
+    const Means disturbed = means(readPixels(0, 0, 384, 512), 0, 0, 384, 512);
+
+    // The strike overexposes the picture with a red-white glare.
+    EXPECT_GT(strike.r, plain.r + 30);
+    EXPECT_GT(strike.g, plain.g + 15);
+    // The disturb takes green and adds blue.
+    EXPECT_LT(disturbed.g, plain.g * 0.8);
+    EXPECT_GT(disturbed.b / disturbed.g, plain.b / plain.g * 1.5);
+}
+
+TEST_F(BoardDrawing, HurtBoardIsShownDisrupted) {
+    Player& b = make(0, PlayerSlot::Single, "content/maps/map1.txt");
+    b.level->enemies.clear();
+    drawFrame();
+    const PixelImage plain = readScreen();
+    b.hurt = 300;
+    b.hurtAccum = 85;
+    drawFrame();
+    const PixelImage hurt = keep("board_hurt_fresh");
+    // Torn rows and static all over the picture, and only there.
+    auto meanChange = [&](int x0, int y0, int w, int h) {
+        double sum = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                for (int c = 0; c < 3; ++c) sum += std::abs(hurt.at(x, y)[c] - plain.at(x, y)[c]);
+        return sum / (3.0 * w * h);
+    };
+    EXPECT_GT(meanChange(18, 600 - 530, 384, 512), 20);
+    EXPECT_LT(meanChange(450, 600 - 530, 300, 100), 1) << "the side panel is not disrupted";
+}
+
+// Map 1 speeds up for 200 steps: the banner blinks on steps 1 to 199, each 50-step cycle
+// starting at 50/60 of full strength.
+TEST_F(BoardDrawing, SpeedUpBannerBlinksUntilItsLastStep) {
+    Player& b = make(0, PlayerSlot::Single, "content/maps/map1.txt");
+    ASSERT_EQ(b.speedUpSteps, 200);
+    b.level->enemies.clear();
+    b.frame = 100000;
+    drawFrame();
+    const PixelImage none = readScreen();
+
+    b.frame = 150;
+    drawFrame();
+    const PixelImage shown = keep("board_banner_cycle_start");
+    // The banner's brightest pixel, against the picture without it: pure green text at 50/60.
+    double alpha = 0;
+    int bestX = 0, bestY = 0;
+    for (int y = 600 - 130; y < 600 - 60; ++y)
+        for (int x = 60; x < 360; ++x) {
+            const double bg = none.at(x, y)[1];
+            const double a = (shown.at(x, y)[1] - bg) / (255 - bg);
+            if (a > alpha) alpha = a, bestX = x, bestY = y;
+        }
+    EXPECT_NEAR(alpha, 50.0 / 60, 0.04);
+    EXPECT_LT(shown.at(bestX, bestY)[0], none.at(bestX, bestY)[0] * (1 - alpha) + 12) << "green, not yellow";
+
+    b.frame = 200;
+    drawFrame();
+    const PixelImage after = readScreen();
+    int worst = 0;
+    for (int y = 600 - 130; y < 600 - 60; ++y)
+        for (int x = 60; x < 360; ++x)
+            for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(after.at(x, y)[c] - none.at(x, y)[c]));
+    EXPECT_LE(worst, 2) << "no banner on step 200";
+}
+
 TEST_F(BoardDrawing, GoldenBoardAtAFixedStep) {
     seedRandom(20261219);
     generateSand(nullptr);
@@ -386,6 +483,59 @@ TEST_F(BoardDrawing, Gallery) {
     EXPECT_EQ(boards[0]->disturbLevel(), 200);
     EXPECT_EQ(boards[1]->incomingDisturb, 200);
     EXPECT_TRUE(notBlack(keep("board_pair_disturb")));
+}
+
+// An 8:3-ish window that still holds the 512-pixel scratch area: each board of a bout is
+// 640 x 480 pixels, 0.8 of a HUD unit, 16 pixels from the top.
+class BoutDrawing : public BoardDrawing {
+protected:
+    BoutDrawing() : BoardDrawing(1280, 512) {}
+    // A HUD point of a board as (x, row from the bottom) of the window.
+    static std::pair<int, int> pixel(const Player& b, double x, double y) {
+        return {b.viewportX() + static_cast<int>(x * b.viewW / 800),
+                511 - (512 - b.viewportY() - b.viewH + static_cast<int>(y * b.viewH / 600))};
+    }
+};
+
+TEST_F(BoutDrawing, DisturbBarLabelAndButtonOfEachBoard) {
+    Player& left = make(0, PlayerSlot::Left, "content/maps/map3.txt", true);
+    Player& right = make(1, PlayerSlot::Right, "content/maps/map3.txt", true);
+    ASSERT_EQ(left.viewW, 640);
+    left.level->enemies.clear();
+    right.level->enemies.clear();
+    left.disturb = 100;
+    right.disturb = 200;
+    drawFrame();
+    const PixelImage screen = keep("bout_hud");
+    auto at = [&](const Player& b, double x, double y) {
+        const auto [px, row] = pixel(b, x, y);
+        return screen.at(px, row);
+    };
+    // Red against 200 from the right end; below the label's glyphs.
+    EXPECT_GT(at(left, 740, 50)[0], 200);
+    EXPECT_LT(at(left, 740, 50)[1], 60);
+    EXPECT_GT(at(left, 620, 50)[1], 200) << "half the bar is still white";
+    EXPECT_GT(at(right, 600, 50)[0], 200);
+    EXPECT_LT(at(right, 600, 50)[1], 60) << "a full meter fills the bar";
+
+    for (const Player* b : {&left, &right}) {
+        SCOPED_TRACE(b == &left ? "left" : "right");
+        // "Disturb enemy" reads from 582 to about 707, and no number stands at the right end.
+        int darkRight = 0;
+        for (int x = 576; x < 785; ++x)
+            for (int y = 22; y < 44; ++y)
+                if (luminance(at(*b, x, y)) < 40) darkRight = std::max(darkRight, x);
+        EXPECT_GT(darkRight, 690);
+        EXPECT_LT(darkRight, 725);
+        // The W button stands out of the dark panel left of the bar.
+        double button = 0, panel = 0;
+        for (int x = 537; x < 561; ++x)
+            for (int y = 23; y < 47; ++y) {
+                button += luminance(at(*b, x, y)) / (24 * 24);
+                panel += luminance(at(*b, x - 40, y)) / (24 * 24);
+            }
+        EXPECT_GT(button, panel + 40);
+    }
 }
 
 }  // namespace
