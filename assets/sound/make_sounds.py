@@ -16,9 +16,9 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from synth import (SR, additive, encode_ogg, env_ad, env_adsr, fade_edges, filt,  # noqa: E402
-                   fm, lowpass_gain, midi_hz, momentary_db, noise, read_ogg, samples,
-                   saw_w, seconds, soft_clip, square_w, sweep_bands, tri_w)
+from synth import (SR, additive, convolve, encode_ogg, env_ad, env_adsr, fade_edges, filt,  # noqa: E402
+                   fm, lowpass_gain, midi_hz, momentary_db, noise, read_ogg, reverb_ir,
+                   samples, saw_w, seconds, soft_clip, square_w, sweep_bands, tri_w)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 EFFECT_LOUDNESS = -15.0   # dB, loudest 200 ms window
@@ -135,33 +135,46 @@ def phase_cycles(freq, n):
 
 
 def build(rng):
-    """Mechanical whirr: a motor spinning up, ratchet clicks, a latch clunk."""
+    """Mechanical build: a motor spins up and ratchets, winds down onto a latch
+    clunk, and the housing rings out. It ends well inside the 100 steps before
+    the rebuild plays it again, so the unique replay never cuts the tail."""
     n = samples(1.6)
     t = seconds(n)
     spin = np.clip(t / 0.35, 0, 1)
     spin = spin * spin * (3 - 2 * spin)
-    f = 70 + 75 * spin + 6 * np.sin(2 * np.pi * 3 * t) - 40 * np.clip((t - 1.3) / 0.2, 0, 1)
+    # The motor winds down from 0.92 s: pitch and level sag together.
+    down = np.clip((t - 0.92) / 0.35, 0, 1)
+    down = down * down * (3 - 2 * down)
+    f = (70 + 75 * spin + 6 * np.sin(2 * np.pi * 3 * t)) * (1 - 0.55 * down)
     motor = additive(f, n, saw_w, nharm=60)
     motor = filt(motor, [('bp', 900, 1.5), ('peak', 2400, 3.0, 6), ('hp', 100)])[:n] * 2.0
     servo = np.sin(2 * np.pi * phase_cycles(f * 9, n)) * 0.05
+    motor_env = np.clip(t / 0.06, 0, 1) * np.exp(-np.maximum(t - 0.94, 0) / 0.13)
     clicks = np.zeros(n)
-    rate = 14 + 14 * spin
+    rate = (14 + 14 * spin) * (1 - 0.55 * down)
     ph = phase_cycles(rate, n)
     edges = np.nonzero(np.diff(np.floor(ph)) > 0)[0]
     for e in edges:
-        if t[e] > 1.38:
+        if t[e] > 1.08:
             break
         m = min(samples(0.012), n - e)
-        clicks[e:e + m] += rng.uniform(0.5, 1.0) * noise(m, rng) * env_ad(m, 0.0003, 0.002)
+        g = rng.uniform(0.5, 1.0) * np.exp(-max(t[e] - 0.94, 0) / 0.09)
+        clicks[e:e + m] += g * noise(m, rng) * env_ad(m, 0.0003, 0.002)
     clicks = filt(clicks, [('bp', 3000, 1.0)])[:n]
-    latch_t = samples(1.42)
+    # The latch: a low knock, a contact click and the ring of the housing.
+    latch_t = samples(1.12)
     m = n - latch_t
-    latch = np.zeros(n)
     tl = seconds(m)
-    latch[latch_t:] = (np.sin(2 * np.pi * 140 * tl) * env_ad(m, 0.001, 0.04)
-                       + filt(noise(m, rng), [('bp', 1800, 1.5)])[:m] * env_ad(m, 0.0005, 0.01))
-    env = np.clip(t / 0.06, 0, 1) * np.clip((1.45 - t) / 0.12, 0, 1)
-    x = (motor + servo) * env * (0.85 + 0.15 * smooth_random(n, 18, rng)) + clicks * 0.5 + latch * 0.9
+    knock = np.sin(2 * np.pi * phase_cycles(150 * (1 + 0.4 * np.exp(-tl / 0.01)), m)) * env_ad(m, 0.001, 0.05)
+    contact = filt(noise(m, rng), [('bp', 1800, 1.5)])[:m] * env_ad(m, 0.0005, 0.008)
+    ring = sum(a * np.sin(2 * np.pi * fr * tl) * env_ad(m, 0.001, d)
+               for fr, a, d in ((612, 0.30, 0.12), (1473, 0.18, 0.07), (2741, 0.10, 0.04)))
+    latch = np.zeros(n)
+    latch[latch_t:] = knock + contact * 0.9 + ring
+    dry = (motor + servo) * motor_env * (0.85 + 0.15 * smooth_random(n, 18, rng)) + clicks * 0.5 + latch * 0.9
+    # A small room gives everything the same short, natural tail.
+    room = convolve(dry, reverb_ir(0.3, rng, decay=0.25, tone=5000, predelay=0.004)[0])[:n]
+    x = dry + room * 0.12
     return fade_edges(x, 0.001, 0.05)
 
 
@@ -202,12 +215,38 @@ def zap_crackle(rng, base, length):
     return fade_edges(x, 0.0005, 0.04)
 
 
+def zap(rng, base, length):
+    """Lightning zap: a crack, then a bright buzz on a clear pitch that dies
+    away and darkens. Unlike the shot, the pitch barely falls: it buzzes."""
+    n = samples(length)
+    t = seconds(n)
+    f = base * (1 + 1.5 * np.exp(-t / 0.01)) * (1 - 0.12 * t / length)
+    f = f * (1 + 0.06 * (smooth_random(n, 140, rng) - 0.5))
+    cutoff = 1500 + 7000 * np.exp(-t / 0.08)
+    body = additive(f, n, saw_w, cutoff=cutoff, reso=1.5)
+    # Noise pulsed once per cycle: the grit of an arc that still keeps the pitch.
+    ph = phase_cycles(f, n) % 1.0
+    pulses = filt((ph < 0.2).astype(float), [('lp', 6000)], circular=True)
+    grit = filt(noise(n, rng), [('hp', 1800), ('lp', 10000)])[:n] * pulses
+    # The arc flickers, but never so deep that the pitch breaks up.
+    flicker = 0.65 + 0.35 * (smooth_random(n, 110, rng) > 0.4)
+    flicker = filt(flicker, [('lp', 700)], circular=True)
+    # The tone swells in just after the crack, so the crack is heard on its own.
+    env = env_ad(n, 0.006, 0.055, 2.0) * 0.65 + env_ad(n, 0.008, 0.12, 2.0) * 0.35
+    crack = filt(noise(n, rng) * env_ad(n, 0.0002, 0.003), [('hp', 2500), ('lp', 12000)])[:n]
+    snap = np.sin(2 * np.pi * 3300 * t) * env_ad(n, 0.0003, 0.006)
+    sizzle = filt(crackle(n, 600, rng), [('hp', 2000), ('lp', 9000)])[:n] * env_ad(n, 0.001, 0.03)
+    x = ((body + grit * 0.35 * env_ad(n, 0.001, 0.08)) * flicker * env
+         + crack * 3.0 + snap * 0.8 + sizzle * 1.5)
+    return fade_edges(x, 0.0005, 0.05)
+
+
 def combo1(rng):
-    return zap_crackle(rng, 118, 0.3)
+    return zap(rng, 220, 0.45)
 
 
 def combo2(rng):
-    return zap_crackle(rng, 157, 0.32)
+    return zap(rng, 247, 0.47)
 
 
 def combo_big(rng):

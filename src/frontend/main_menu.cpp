@@ -22,7 +22,8 @@ MainMenu::MainMenu(GameMode entryMode) : MainMenu(entryMode, Manual{}) {
     staticSound->play();
     run();
     closingSound->play();
-    playScreenTransition();
+    // A closed window has nobody to show the transition to.
+    if (windowOpened()) playScreenTransition();
 }
 
 MainMenu::MainMenu(GameMode entryMode, Manual)
@@ -88,6 +89,10 @@ void MainMenu::loadTextures() {
 void MainMenu::deleteTextures() {
     glDeleteTextures(6, letterTextures);
     glDeleteTextures(5, pageTextures);
+    // A failed reopen leaves these to the destructor; by then the names may
+    // belong to someone else's textures.
+    for (GLuint& texture : letterTextures) texture = 0;
+    for (GLuint& texture : pageTextures) texture = 0;
 }
 
 void MainMenu::applyDisplayChange() {
@@ -134,11 +139,13 @@ bool MainMenu::step(FrameTimer& timer) {
     bool enter = input.keyDown(Key::Enter);
     bool escape = input.keyDown(Key::Escape);
     bool clicked = buttons->clickedIndex() != ButtonList::none;
-    if ((!activationLatch && enter) || escape || clicked) {
+    // The latch gates all three: a press lasts several steps, and one that is
+    // still held must not act again on the screen it just opened.
+    if (!activationLatch && (enter || escape || clicked)) {
         ended = activate(escape, timer);
         if (!ended) staticSound->play();
         activationLatch = true;
-    } else if (activationLatch && !enter && !escape && !input.mouseButtonDown(MouseButton::Left)) {
+    } else if (!enter && !escape && !input.mouseButtonDown(MouseButton::Left)) {
         activationLatch = false;
     }
 
@@ -275,21 +282,4 @@ bool MainMenu::activate(bool escape, FrameTimer& timer) {
     default:
         return false;
     }
-}
-
-// The menu's frame: the screen's static background, its buttons and the cursor.
-void MainMenu::render() {
-    setProjection();
-    glClear(GL_COLOR_BUFFER_BIT);
-    useProgram(shaderPrograms[ShaderProgram::Basic]);
-    glColor4f(1, 1, 1, 1);
-    drawScreenCapture(CaptureSlot::MenuBackground);
-    setProjection();
-    for (const RowHighlight& highlight : highlights) highlight.draw();
-    useProgram(shaderPrograms[ShaderProgram::Basic]);
-    glColor4f(1, 1, 1, 1);
-    if (screen == MenuScreen::HowToPlay && page >= 1 && page <= 5)
-        drawTexture(pageTextures[page - 1], virtualWidth / 2 - 400, 0, 800, 600);
-    buttons->draw();
-    cursor.draw();
 }

@@ -53,7 +53,12 @@ public:
     // Runs the action of the current screen on the selected button.
     // Returns true when the menu ends.
     bool activate(bool escape, FrameTimer& timer);
+    // Draws one frame. The credits screen also re-captures its background here,
+    // so that its glow builds up from frame to frame.
     void render();
+    void drawCredits();
+    void drawTitle();
+    void drawPages();
 
     void beginScreen();
     void resetCursor();

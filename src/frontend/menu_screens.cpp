@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/math_functions.h"
 #include "frontend/button_list.h"
 #include "frontend/main_menu.h"
 #include "platform/url_opener.h"
@@ -12,9 +11,8 @@
 #include "render/drawing.h"
 #include "render/screen_capture.h"
 #include "render/shader_programs.h"
+#include "render/shown_frame.h"
 #include "render/text.h"
-#include "savedata/map_files.h"
-#include "savedata/score_file.h"
 #include "savedata/settings.h"
 
 namespace {
@@ -37,6 +35,8 @@ void MainMenu::beginScreen() {
     buttons = nullptr;
     selected = 0;
     screenFrame = 0;
+    // The swap that showed the screen being left may have discarded it.
+    restoreShownFrame();
     captureScreen(CaptureSlot::PreviousScreen);
     highlights.clear();
 }
@@ -202,31 +202,5 @@ void MainMenu::showCredits() {
     buttons->add(label, x, 500, 30, alignCentre, 0);
     buttons->add("Back", x, 550, 30, alignCentre, 0);
     resetCursor();
-    captureScreen(CaptureSlot::MenuBackground);
-}
-
-// The map select's buttons and unlock count; the score table is drawn by a later step.
-void MainMenu::showMapSelect() {
-    beginScreen();
-    screen = MenuScreen::MapSelect;
-    buttons = new ButtonList(virtualWidth);
-    unlockedMaps = 0;
-    uint16_t total = 0;
-    for (uint8_t m = 1; m <= 20; ++m) {
-        float best = static_cast<float>(readHighScore(m));
-        uint32_t target = readMapTargetScore(m);
-        if (target == 0) target = 1;
-        total = static_cast<uint16_t>(total + static_cast<int>(clampFloat(best / static_cast<float>(target) * 100.0f, 0, 100)));
-    }
-    while (unlockedMaps < 20 && readMapUnlockPoints(static_cast<uint8_t>(unlockedMaps + 1)) <= total) ++unlockedMaps;
-    char title[mapTitleBufferSize];
-    for (uint8_t k = 1; k <= unlockedMaps; ++k) {
-        readMapTitle(title, k, true);
-        buttons->add(title, columnX, 45.0f + 24.0f * (k - 1), 20, alignLeft, 1);
-    }
-    buttons->add("Back", static_cast<float>(virtualWidth / 2), 570, 30, alignCentre, 0);
-    resetCursor();
-    setProjection();
-    if (players == 1) highlights.emplace_back(35.0f, virtualWidth, columnX, 0);
     captureScreen(CaptureSlot::MenuBackground);
 }

@@ -43,13 +43,16 @@ TEST(MenuE2e, ShowsNavigatesAndQuitGameEndsThroughTeardown) {
     EXPECT_TRUE(game.running());
 
     // Esc back to the main screen, Up wraps to "Quit game", Enter quits.
+    // A menu that quit would still be alive during its 1.2 s closing
+    // transition, so the check waits well past it.
     pressKey(x, "Escape");
-    usleep(800000);
-    EXPECT_TRUE(game.running()) << "Esc on the settings screen only goes back";
+    usleep(2500000);
+    ASSERT_TRUE(game.running()) << "Esc on the settings screen only goes back";
+    // Only on the main screen does Up wrap to "Quit game".
     pressKey(x, "Up");
     usleep(400000);
     pressKey(x, "Return");
-    GameResult r = game.wait(120);
+    GameResult r = game.wait(60);
     ASSERT_TRUE(r.exited) << r.out << r.err;
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out.find("the match is not built yet"), std::string::npos);

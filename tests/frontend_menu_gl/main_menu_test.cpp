@@ -2,69 +2,21 @@
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
-#include <unistd.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/frame_timer.h"
 #include "frontend/button_list.h"
 #include "frontend/main_menu.h"
+#include "menu_fixture.h"
 #include "platform/window.h"
-#include "render/shader_programs.h"
-#include "render/text.h"
-#include "support/fake_input.h"
+#include "render/shown_frame.h"
+#include "savedata/settings.h"
 #include "support/gl_context.h"
 
 namespace {
 
-// The menu with its first screen built, stepped by hand.
-class SteppedMenu : public MainMenu {
-public:
-    explicit SteppedMenu(GameMode mode) : MainMenu(mode, Manual{}) {}
-};
-
-class MainMenuTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        gl = std::make_unique<GlContext>(800, 600);
-        if (!gl->ok()) GTEST_FAIL() << "no OpenGL window (is a display set?)";
-        ASSERT_EQ(chdir(VORNIK_GAME_DIR), 0);
-        testing::internal::CaptureStdout();
-        initBasicShader();
-        loadShaders(nullptr);
-        loadFont();
-        menu = std::make_unique<SteppedMenu>(GameMode::None);
-        testing::internal::GetCapturedStdout();
-        timer = std::make_unique<FrameTimer>(60);
-        input.moveMouse(-100, -100);
-    }
-    void TearDown() override {
-        menu.reset();
-        if (fontTexture) unloadFont();
-        gl.reset();
-    }
-
-    bool step() { return menu->step(*timer); }
-    // Holds a key for one step, then lets it go for one step.
-    bool press(int key) {
-        input.hold(key);
-        bool ended = step();
-        input.release(key);
-        return step() || ended;
-    }
-    std::vector<std::string> labels() const {
-        std::vector<std::string> out;
-        for (const MenuButton& button : menu->buttons->buttons) out.push_back(button.label);
-        return out;
-    }
-
-    std::unique_ptr<GlContext> gl;
-    FakeInput input;
-    std::unique_ptr<SteppedMenu> menu;
-    std::unique_ptr<FrameTimer> timer;
-};
+using MainMenuTest = MenuTest;
 
 TEST_F(MainMenuTest, MainScreenHasItsSevenButtonsAndLayout) {
     EXPECT_EQ(menu->screen, MenuScreen::Main);
@@ -208,6 +160,205 @@ TEST_F(MainMenuTest, ChoosingAMapEndsTheMenuWithItsPath) {
     EXPECT_EQ(menu->shouldStartGame(), 1);
     EXPECT_EQ(menu->mapNumber(), 1);
     EXPECT_STREQ(menu->mapPath(), "content/maps/map1.txt");
+}
+
+// A press lasts several steps: however long Esc, Enter or the left button is
+// held, it acts once, going one screen back and storing nothing.
+TEST_F(MainMenuTest, APressHeldForManyStepsActsOnce) {
+    enum class Via { Escape, Enter, Click };
+    struct Screen {
+        const char* name;
+        void (MainMenu::*open)();
+        uint8_t back;  // index of its Back or Cancel button, 0xFF: "Back" after the maps
+        uint8_t expected;
+    };
+    const Screen screens[] = {
+        {"settings", &MainMenu::showSettings, 5, MenuScreen::Main},
+        {"tutorial chooser", &MainMenu::showTutorialChooser, 2, MenuScreen::Settings},
+        {"music chooser", &MainMenu::showMusicVolume, 6, MenuScreen::Settings},
+        {"map select", &MainMenu::showMapSelect, 0xFF, MenuScreen::Main},
+    };
+    const Via vias[] = {Via::Escape, Via::Enter, Via::Click};
+    const char* const viaNames[] = {"Esc", "Enter", "click"};
+    const std::vector<uint8_t> stored = settingsBytes();
+    for (const Screen& screen : screens) {
+        for (Via via : vias) {
+            for (int steps : {1, 2, 15}) {
+                SCOPED_TRACE(std::string(screen.name) + ", " + viaNames[static_cast<int>(via)] + " held " +
+                             std::to_string(steps) + " steps");
+                menu->players = 1;
+                menu->survival = 0;
+                (menu.get()->*screen.open)();
+                step();
+                const uint8_t back = screen.back == 0xFF ? menu->unlockedMaps : screen.back;
+                bool ended = false;
+                if (via == Via::Escape) {
+                    ended = press(GLFW_KEY_ESCAPE, steps);
+                } else if (via == Via::Enter) {
+                    menu->selected = back;
+                    ended = press(GLFW_KEY_ENTER, steps);
+                } else {
+                    hover(back);
+                    ASSERT_EQ(menu->selected, back);
+                    ended = click(steps);
+                }
+                EXPECT_FALSE(ended);
+                EXPECT_EQ(menu->screen, screen.expected);
+                EXPECT_EQ(settingsBytes(), stored);
+                input.moveMouse(-100, -100);
+                step();
+            }
+        }
+    }
+}
+
+// A click held on the "Tutorial:" row, over the middle of the window where the
+// chooser it opens has a button, must not go on to act there: the chooser's
+// selected button would store "Enable".
+TEST_F(MainMenuTest, AHeldClickDoesNotActOnTheScreenItOpens) {
+    for (int steps : {2, 15}) {
+        SCOPED_TRACE(steps);
+        writeFileBytes("content/settings.dat", {0, 0, 0, 0, 0, 1, 60, 100});  // tutorial off
+        const std::vector<uint8_t> stored = settingsBytes();
+        menu->showSettings();
+        step();
+        input.moveMouse(screenWidth / 2, static_cast<int>(menu->buttons->buttons[2].hitCenterY));
+        step();
+        ASSERT_EQ(menu->selected, 2);
+        EXPECT_FALSE(click(steps));
+        EXPECT_EQ(menu->screen, MenuScreen::Tutorial);
+        EXPECT_EQ(settingsBytes(), stored);
+        input.moveMouse(-100, -100);
+    }
+}
+
+TEST_F(MainMenuTest, TheMouseSelectsByMovingAndTheSelectedButtonActs) {
+    step();
+    // A mouse resting where it was when the screen was built selects nothing.
+    const MenuButton& settings = menu->buttons->buttons[3];
+    input.moveMouse(static_cast<int>(settings.hitCenterX), static_cast<int>(settings.hitCenterY));
+    menu->showMainScreen();
+    step();
+    EXPECT_EQ(menu->selected, 0);
+    // Moved away and back onto "Settings", then clicked.
+    input.moveMouse(-100, -100);
+    step();
+    hover(3);
+    EXPECT_EQ(menu->selected, 3);
+    click();
+    EXPECT_EQ(menu->screen, MenuScreen::Settings);
+
+    // Over "Settings", then Down to "How to play": the click opens what is selected.
+    menu->showMainScreen();
+    step();
+    input.moveMouse(-100, -100);
+    step();
+    hover(3);
+    press(GLFW_KEY_DOWN);
+    EXPECT_EQ(menu->selected, 4);
+    click();
+    EXPECT_EQ(menu->screen, MenuScreen::HowToPlay);
+
+    // A click outside every button does nothing.
+    menu->showMainScreen();
+    step();
+    input.moveMouse(5, 5);
+    step();
+    click();
+    EXPECT_EQ(menu->screen, MenuScreen::Main);
+}
+
+TEST_F(MainMenuTest, ChoosersStoreWhatIsChosenAndOnlyThat) {
+    resolutions = {{1024, 768}, {800, 600}};
+    struct Case {
+        const char* name;
+        void (MainMenu::*open)();
+        uint8_t index;
+        // Byte offset and value expected to change; -1: the file stays as it was.
+        int offset;
+        uint8_t value;
+    };
+    // The defaults: Auto, windowed, tutorial on, music 60, sound 100.
+    const Case cases[] = {
+        {"Disable", &MainMenu::showTutorialChooser, 1, 5, 1},
+        {"Enable (already)", &MainMenu::showTutorialChooser, 0, -1, 0},
+        {"tutorial Cancel", &MainMenu::showTutorialChooser, 2, -1, 0},
+        {"music 100", &MainMenu::showMusicVolume, 0, 6, 100},
+        {"music 0", &MainMenu::showMusicVolume, 5, 6, 0},
+        {"music Cancel", &MainMenu::showMusicVolume, 6, -1, 0},
+        {"sound 80", &MainMenu::showSoundVolume, 1, 7, 80},
+        {"sound 20", &MainMenu::showSoundVolume, 4, 7, 20},
+        {"sound Cancel", &MainMenu::showSoundVolume, 6, -1, 0},
+        {"Auto (already)", &MainMenu::showResolutionChooser, 0, -1, 0},
+        {"resolution Cancel", &MainMenu::showResolutionChooser, 3, -1, 0},
+        {"Windowed (already)", &MainMenu::showWindowTypeChooser, 0, -1, 0},
+        {"window type Cancel", &MainMenu::showWindowTypeChooser, 2, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeDefaultSettings();
+        const std::vector<uint8_t> before = settingsBytes();
+        (menu.get()->*c.open)();
+        step();
+        const GLFWwindow* shownIn = window;
+        menu->selected = c.index;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(press(GLFW_KEY_ENTER));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(menu->screen, MenuScreen::Settings);
+        EXPECT_EQ(window, shownIn);
+        EXPECT_EQ(out.find("Reopening a window"), std::string::npos) << out;
+        std::vector<uint8_t> expected = before;
+        if (c.offset >= 0) expected[static_cast<size_t>(c.offset)] = c.value;
+        EXPECT_EQ(settingsBytes(), expected);
+    }
+    resolutions.clear();
+}
+
+// Texture names freed by a display change that then failed may be given to
+// other textures: the menu must not delete them a second time.
+TEST_F(MainMenuTest, DeletedTexturesAreNotDeletedAgainByTheDestructor) {
+    std::vector<GLuint> names(menu->letterTextures, menu->letterTextures + 6);
+    names.insert(names.end(), menu->pageTextures, menu->pageTextures + 5);
+    menu->deleteTextures();
+    // Someone else's textures under the freed names (binding a name makes it one).
+    for (GLuint name : names) {
+        ASSERT_NE(name, 0u);
+        glBindTexture(GL_TEXTURE_2D, name);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    menu.reset();
+    for (GLuint name : names) EXPECT_TRUE(glIsTexture(name)) << name;
+    glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
+}
+
+// Closes the window after a number of steps, as a player would.
+class ClosingInput : public FakeInput {
+public:
+    explicit ClosingInput(int steps) : stepsLeft(steps) {}
+    bool keyDown(int32_t key) override {
+        // The menu reads the Down key first in every step.
+        if (key == GLFW_KEY_DOWN && --stepsLeft == 0) glfwSetWindowShouldClose(window, GLFW_TRUE);
+        return FakeInput::keyDown(key);
+    }
+    int stepsLeft;
+};
+
+TEST_F(MainMenuTest, AClosedWindowEndsTheMenuWithoutTheClosingTransition) {
+    menu.reset();
+    ClosingInput closing(90);
+    closing.moveMouse(-100, -100);
+    testing::internal::CaptureStdout();
+    MainMenu whole(GameMode::None);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(whole.shouldStartGame(), 0);
+    // The transition would have ended on a black frame; the menu's own last frame shows its buttons.
+    restoreShownFrame();
+    PixelImage shown = readScreen();
+    int lit = 0;
+    for (size_t i = 0; i < shown.rgba.size(); i += 4) lit += shown.rgba[i] + shown.rgba[i + 1] > 300;
+    EXPECT_GT(lit, 2000);
+    glfwSetWindowShouldClose(window, GLFW_FALSE);
 }
 
 }  // namespace

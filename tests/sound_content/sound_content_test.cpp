@@ -129,16 +129,67 @@ struct Effect {
 };
 
 // Lengths follow how each sound is used: the shot repeats ten times a
-// second, the build sound covers a 100-step teardown, static3 covers the boot.
+// second, static3 covers the boot. The build sound is unique and plays again
+// at the rebuild, 100 steps (1.67 s) after the teardown began: a longer one
+// would have its tail cut off by its own replay.
 const Effect kEffects[] = {
     {"sound/static3.ogg", 3.0, 6.0},   {"sound/static1.ogg", 0.3, 0.8},
     {"sound/static2.ogg", 1.0, 1.5},   {"sound/button4.ogg", 0.02, 0.2},
-    {"sound/shot.ogg", 0.03, 0.15},    {"sound/build.ogg", 1.2, 2.0},
+    {"sound/shot.ogg", 0.03, 0.15},    {"sound/build.ogg", 1.2, 1.65},
     {"sound/button3.ogg", 0.2, 1.5},   {"sound/combo1.ogg", 0.15, 0.6},
     {"sound/combo2.ogg", 0.15, 0.6},   {"sound/combo_big.ogg", 1.0, 2.5},
     {"sound/button1.ogg", 0.02, 0.2},  {"sound/button2.ogg", 0.1, 0.6},
     {"sound/static.ogg", 0.5, 1.5},
 };
+
+// Level of each 20 ms window, in dB.
+std::vector<double> windowLevels(const std::vector<float>& samples) {
+    const size_t w = kRate / 50;
+    std::vector<double> levels;
+    for (size_t at = 0; at + w <= samples.size(); at += w) {
+        double sum = 0;
+        for (size_t i = at; i < at + w; ++i) sum += double(samples[i]) * samples[i];
+        levels.push_back(10.0 * std::log10(std::max(sum / double(w), 1e-12)));
+    }
+    return levels;
+}
+
+// Seconds from the last window within 6 dB of the loudest to the first window
+// after it 40 dB below the loudest: how long the sound takes to die away.
+double releaseSeconds(const std::vector<float>& samples) {
+    std::vector<double> levels = windowLevels(samples);
+    if (levels.empty()) return 0.0;
+    double top = *std::max_element(levels.begin(), levels.end());
+    size_t lastLoud = 0;
+    for (size_t i = 0; i < levels.size(); ++i)
+        if (levels[i] >= top - 6.0) lastLoud = i;
+    size_t quiet = lastLoud;
+    while (quiet < levels.size() && levels[quiet] > top - 40.0) ++quiet;
+    return double(quiet - lastLoud) / 50.0;
+}
+
+// How periodic the sound is: the median over 46 ms frames of the highest
+// normalised autocorrelation at a period of 1 to 16.7 ms (60 to 1000 Hz).
+// A tone scores near 1, hiss near 0.
+double pitchStrength(const std::vector<float>& samples, size_t from, size_t to) {
+    const size_t frame = 2048, minLag = kRate / 1000, maxLag = kRate / 60;
+    std::vector<double> scores;
+    for (size_t at = from; at + frame <= std::min(to, samples.size()); at += frame) {
+        double energy = 0;
+        for (size_t i = at; i < at + frame; ++i) energy += double(samples[i]) * samples[i];
+        if (energy <= 0) continue;
+        double best = 0;
+        for (size_t lag = minLag; lag <= maxLag; ++lag) {
+            double sum = 0;
+            for (size_t i = at; i + lag < at + frame; ++i) sum += double(samples[i]) * samples[i + lag];
+            best = std::max(best, sum / energy);
+        }
+        scores.push_back(best);
+    }
+    if (scores.empty()) return 0.0;
+    std::nth_element(scores.begin(), scores.begin() + long(scores.size() / 2), scores.end());
+    return scores[scores.size() / 2];
+}
 
 const char* const kMusic[] = {
     "music/Dunmarle.ogg",
@@ -170,6 +221,27 @@ TEST(SoundContent, EffectsShareOneLoudness) {
     auto [lo, hi] = std::minmax_element(levels.begin(), levels.end());
     EXPECT_LE(*hi - *lo, 3.0) << "quietest " << kEffects[lo - levels.begin()].path << " at " << *lo
                               << " dB, loudest " << kEffects[hi - levels.begin()].path << " at " << *hi << " dB";
+}
+
+// A zap is heard as a crack and a buzz with a pitch, not as a burst of hiss.
+TEST(SoundContent, ZapsBuzzOnAPitchRatherThanHiss) {
+    for (const char* path : {"sound/combo1.ogg", "sound/combo2.ogg"}) {
+        SCOPED_TRACE(path);
+        Decoded d = decode(contentPath(path));
+        ASSERT_EQ(d.channels, 1);
+        EXPECT_GT(pitchStrength(d.samples[0], kRate / 100, kRate / 4), 0.5);
+    }
+}
+
+// The zaps and the build end in a short tail; one that breaks off at full
+// level sounds cut.
+TEST(SoundContent, ZapsAndBuildDieAwayRatherThanStopping) {
+    for (const char* path : {"sound/combo1.ogg", "sound/combo2.ogg", "sound/build.ogg"}) {
+        SCOPED_TRACE(path);
+        Decoded d = decode(contentPath(path));
+        ASSERT_EQ(d.channels, 1);
+        EXPECT_GE(releaseSeconds(d.samples[0]), 0.3);
+    }
 }
 
 TEST(SoundContent, MusicTracksAreStereoLoopsOfTwoToFourMinutesAtOneLoudness) {
