@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <iostream>
@@ -45,6 +46,13 @@ double now() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// CPU time of the whole process: the driver's worker threads do most of the drawing.
+double processCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The shader logs go nowhere while the benchmarks build what start-up builds.
 class Silence : public std::streambuf {
 public:
@@ -56,6 +64,10 @@ protected:
 
 private:
     std::streambuf* saved;
+};
+
+struct SceneState {
+    virtual ~SceneState() = default;
 };
 
 // A window of one size with every resource start-up makes; rebuilt when the size changes.
@@ -73,6 +85,16 @@ public:
     }
 
     static void referenceFrame() { current->drawReference(); }
+
+    // What a scene builds once, kept with the window: the benchmark library calls a
+    // benchmark several times while it settles on a number of iterations.
+    template <class T>
+    static T& scene() {
+        for (const auto& kept : current->scenes)
+            if (T* found = dynamic_cast<T*>(kept.get())) return *found;
+        current->scenes.emplace_back(new T());
+        return static_cast<T&>(*current->scenes.back());
+    }
 
 private:
     explicit Screen(Size size) : gl(size.width, size.height) {
@@ -93,6 +115,7 @@ private:
 public:
     ~Screen() {
         if (!gl.ok()) return;
+        scenes.clear();
         glDeleteTextures(1, &referenceTexture);
         unloadFont();
         ControlButton::deleteTexture();
@@ -113,20 +136,25 @@ private:
 
     GlContext gl;
     GLuint referenceTexture = 0;
+    std::vector<std::unique_ptr<SceneState>> scenes;
     static std::unique_ptr<Screen> current;
 };
 std::unique_ptr<Screen> Screen::current;
 
 // Times frame() (ended with glFinish) against the reference frame drawn just before it.
 void measure(benchmark::State& state, const std::function<void()>& frame) {
-    double sceneSeconds = 0, referenceSeconds = 0;
+    // Whatever the set-up queued is drawn before the first measurement.
+    glFinish();
+    double sceneSeconds = 0, referenceSeconds = 0, sceneCpu = 0;
     for (auto _ : state) {
         const double t0 = now();
         Screen::referenceFrame();
         const double t1 = now();
+        const double c1 = processCpu();
         frame();
         glFinish();
         const double t2 = now();
+        sceneCpu += processCpu() - c1;
         state.SetIterationTime(t2 - t1);
         referenceSeconds += t1 - t0;
         sceneSeconds += t2 - t1;
@@ -135,6 +163,9 @@ void measure(benchmark::State& state, const std::function<void()>& frame) {
     state.counters["frame_ms"] = sceneSeconds / n * 1000;
     state.counters["reference_ms"] = referenceSeconds / n * 1000;
     state.counters["x_reference"] = sceneSeconds / referenceSeconds;
+    // CPU-seconds a frame takes across all threads, times 60: what a loop drawing
+    // every step would cost a second.
+    state.counters["cpu_s_per_s_at_60"] = sceneCpu / n * 60;
 }
 
 void BM_Reference(benchmark::State& state, Size size) {
@@ -154,37 +185,51 @@ void menuFrame(MainMenu& menu) {
     presentFrame();
 }
 
+struct MainScreenScene : SceneState {
+    // Ten seconds in: the title's opening animation is over.
+    MainScreenScene() { menu.screenFrame = 600; }
+    StillMenu menu;
+};
+
 void BM_MainMenu(benchmark::State& state, Size size) {
     if (!Screen::use(size)) return state.SkipWithError("no window");
-    StillMenu menu;
-    // Ten seconds in: the title's opening animation is over.
-    menu.screenFrame = 600;
+    StillMenu& menu = Screen::scene<MainScreenScene>().menu;
     measure(state, [&] { menuFrame(menu); });
 }
+
+struct CreditsScene : SceneState {
+    CreditsScene() {
+        menu.showCredits();
+        // The credits effect builds up from frame to frame: ten seconds of it first.
+        for (int i = 0; i < 600; ++i) {
+            ++menu.screenFrame;
+            menu.render();
+        }
+    }
+    StillMenu menu;
+};
 
 void BM_Credits(benchmark::State& state, Size size) {
     if (!Screen::use(size)) return state.SkipWithError("no window");
-    StillMenu menu;
-    menu.showCredits();
-    // The credits effect builds up from frame to frame: ten seconds of it first.
-    for (int i = 0; i < 600; ++i) {
-        ++menu.screenFrame;
-        menu.render();
-    }
+    StillMenu& menu = Screen::scene<CreditsScene>().menu;
     measure(state, [&] { menuFrame(menu); });
 }
 
-void BM_PauseMenu(benchmark::State& state, Size size) {
-    if (!Screen::use(size)) return state.SkipWithError("no window");
-    // The frame the pause menu freezes.
-    {
+struct PauseScene : SceneState {
+    PauseScene() : pause(PauseMenu::NoWindow{}) {
+        // The frame the pause menu freezes.
         StillMenu menu;
         menu.screenFrame = 600;
         menu.render();
+        captureScreen(CaptureSlot::Frame);
+        createTexture(&pause.bandTexture);
     }
-    captureScreen(CaptureSlot::Frame);
-    PauseMenu pause{PauseMenu::NoWindow{}};
-    createTexture(&pause.bandTexture);
+    PauseMenu pause;
+};
+
+void BM_PauseMenu(benchmark::State& state, Size size) {
+    if (!Screen::use(size)) return state.SkipWithError("no window");
+    PauseMenu& pause = Screen::scene<PauseScene>().pause;
     // Past its fade-in, the band is drawn plainly.
     measure(state, [&] {
         pause.draw(100);
