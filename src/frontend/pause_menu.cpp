@@ -150,6 +150,8 @@ void PauseMenu::run() {
     for (;;) {
         // Read input, update
         bool ends = step();
+        // The match's closing transition may freeze the last frame.
+        if (ends) keepNextShownFrame();
         // Draw
         const bool drawn = timer.shouldDraw();
         if (drawn) draw(counter);

@@ -80,7 +80,8 @@ void playScreenTransition() {
         useTransition2Program(static_cast<float>(frame));
         drawScreenCapture(CaptureSlot::Frame);
         useProgram(shaderPrograms[ShaderProgram::Basic]);
-        // Show, wait
+        // Show, wait: the next menu's first screen fades in over the last frame
+        if (frame == 70) keepNextShownFrame();
         tail.end(timer, true);
     }
 }

@@ -96,6 +96,8 @@ protected:
         drawQuad(screenWidth / 2.0f, 0, screenWidth / 2.0f, screenHeight);
         glColor4f(1, 1, 1, 1);
         useProgram(shaderPrograms[ShaderProgram::Basic]);
+        // Kept as the match's loop keeps a frame shown while a pause key is down.
+        keepNextShownFrame();
         presentFrame();
         glClearColor(0, 0, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT);

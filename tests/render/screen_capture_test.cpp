@@ -236,6 +236,8 @@ TEST_F(TransitionTest, ClosingTransitionFreezesTheShownFrameEvenWhenTheSwapDisca
         glUseProgram(0);
         drawTestPicture();
         const PixelImage shown = readScreen();
+        // Kept as every loop keeps the last frame it shows.
+        keepNextShownFrame();
         presentFrame();
         if (discarded) {
             glClearColor(1, 0, 1, 1);
