@@ -15,6 +15,11 @@ extern GLuint screenCopyTexture;
 extern std::vector<GLuint> screenCaptures;
 
 void createScreenCopyTexture();
+// Copies a region of the framebuffer (window pixels, lower-left origin) to the
+// same place in the texture bound to GL_TEXTURE_2D, after defining it as a
+// capture-sized RGB image when it is not one yet. The rest of the texture keeps
+// whatever it held: only a copy's window part is ever drawn.
+void copyFramebufferRegion(int x, int y, int width, int height);
 // Copies the frame drawn so far, clears, and draws the copy back over the
 // window through the program the caller has bound (left bound).
 void postProcessScreen();
