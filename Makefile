@@ -1,5 +1,6 @@
-# `make run` installs what is missing, builds, stages build/game/ and starts the game.
-# `make test` does the same for every build (plain, sanitizers, fuzzers) and runs every test.
+# `make run` installs what is missing, builds and stages the game alone (build/game/) and starts it.
+# `make test` installs what is missing, builds everything (plain, sanitizers, fuzzers) and runs
+# every test, with GL tests failing rather than skipping when there is no display.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -9,6 +10,8 @@ FUZZ_SECONDS ?= 30
 # name it; leak checking is on only where asked (make test-asan ASAN_LEAKS=1).
 ASAN_LEAKS ?= 0
 XVFB = xvfb-run -a -s "-screen 0 1280x1024x24"
+# Read by the tests' GL context: a test that could not open its window fails instead of skipping.
+REQUIRE_DISPLAY = VORNIK_REQUIRE_DISPLAY=1
 
 .PHONY: all deps build run test test-plain test-asan test-fuzz clean
 
@@ -17,9 +20,10 @@ all: build
 deps:
 	@bash scripts/install-deps.sh
 
+# The game, its packer and its staged content; not the tests, tools, fuzzers or benchmarks.
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target vornik
 
 run: build
 	cd $(BUILD)/game && ./vornik
@@ -32,18 +36,22 @@ test: deps
 test-plain:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
-	$(XVFB) ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
+	$(REQUIRE_DISPLAY) $(XVFB) ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 
 test-asan:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVORNIK_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=$(ASAN_LEAKS):abort_on_error=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
-	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 $(REQUIRE_DISPLAY) \
 	$(XVFB) ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
 
+# binutils' archiver, which every machine with the list has: CMake would take llvm-ar where an
+# unlisted llvm happens to be installed, and the build would differ from a fresh machine's.
 test-fuzz:
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNIK_FUZZ=ON -DVORNIK_TESTS=OFF
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNIK_FUZZ=ON -DVORNIK_TESTS=OFF \
+	  -DCMAKE_AR=/usr/bin/ar -DCMAKE_RANLIB=/usr/bin/ranlib
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	bash scripts/check-packages.sh $(FUZZ_BUILD)
 	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/run-fuzzers.sh
 
 clean:

@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libglfw3-dev libglew-dev libgl-dev libx11-dev
+  libxrandr-dev   # glfw3native.h includes Xrandr.h; libglfw3-dev does not pull it in
   libopenal-dev libvorbis-dev libogg-dev libstb-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -44,14 +44,7 @@ BandPixels bandPixels(int16_t bandX, int16_t virtualWidth) {
 
 }  // namespace
 
-PauseMenu::PauseMenu()
-    : selectSound(nullptr),
-      staticSound(nullptr),
-      buttons(nullptr),
-      cursor(),
-      bandTexture(0),
-      resultCode(static_cast<uint8_t>(MatchResult::Quit)),
-      virtualWidth(static_cast<int16_t>(screenWidth * 600 / screenHeight)) {
+PauseMenu::PauseMenu() : PauseMenu(Unbuilt{}) {
     // The swap that showed the game frame may have discarded the back buffer.
     restoreShownFrame();
     captureScreen(CaptureSlot::Frame);
@@ -60,16 +53,16 @@ PauseMenu::PauseMenu()
     run();
 }
 
-PauseMenu::PauseMenu(NoWindow)
+PauseMenu::PauseMenu(NoWindow) : PauseMenu(Unbuilt{}) { build(); }
+
+PauseMenu::PauseMenu(Unbuilt)
     : selectSound(nullptr),
       staticSound(nullptr),
       buttons(nullptr),
       cursor(),
       bandTexture(0),
       resultCode(static_cast<uint8_t>(MatchResult::Quit)),
-      virtualWidth(static_cast<int16_t>(screenWidth * 600 / screenHeight)) {
-    build();
-}
+      virtualWidth(static_cast<int16_t>(screenWidth * 600 / screenHeight)) {}
 
 void PauseMenu::build() {
     resultCode = static_cast<uint8_t>(MatchResult::Quit);

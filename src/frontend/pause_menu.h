@@ -46,5 +46,8 @@ public:
     bool activationLatch;
 
 private:
+    // The fields both constructors start from, before anything is built.
+    struct Unbuilt {};
+    explicit PauseMenu(Unbuilt);
     void build();
 };

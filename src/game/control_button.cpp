@@ -21,17 +21,22 @@ ControlButton::ControlButton(int16_t x, int16_t y, char label, int32_t key, int 
     hitH = static_cast<int16_t>(sy * 32);
 }
 
+// Held for 18 minutes the count would wrap to 0 and the next step would look like a new press.
+void ControlButton::countHeld() {
+    if (held != UINT16_MAX) held += 1;
+}
+
 bool ControlButton::poll() {
     InputSource& input = inputSource();
     if (key != 0 && input.keyDown(key)) {
-        held += 1;
+        countHeld();
         return true;
     }
     if (mouse == 1 && input.mouseButtonDown(MouseButton::Left)) {
         int mx = 0, my = 0;
         input.mousePosition(&mx, &my);
         if (hitX < mx && mx < hitX + hitW && hitY < my && my < hitY + hitH) {
-            held += 1;
+            countHeld();
             return true;
         }
     }

@@ -36,5 +36,9 @@ public:
     char label[2];
     int32_t key;
     uint8_t mouse;
+    // Saturates: a button held without end stays held.
     uint16_t held;
+
+private:
+    void countHeld();
 };

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <iostream>
 
-
 // How the game's window rules sit on GLFW 3 (the game was designed on the
 // GLFW 2.7 interface; the behaviour of 2.7 is kept):
 //   open window          glfwCreateWindow after glfwDefaultWindowHints (3.x hints
@@ -31,9 +30,10 @@
 //   window opened        window exists and glfwWindowShouldClose is false (3.x only
 //                        flags a close)
 //   window active        opened, focused and not iconified
-//   sleep                clockSleep (3.x has no glfwSleep)
-//   keys                 GLFW_KEY_* names; printable keys keep their ASCII codes, the
-//                        special keys (Esc, Enter, arrows, F5, F12) have new values
+//   time, sleep          core/clock.h on the steady clock (3.x has no glfwSleep)
+//   keys                 the GLFW_KEY_* values, as Key in platform/input.h; printable
+//                        keys keep their ASCII codes, the special keys (Esc, Enter,
+//                        arrows, F5, F12) have new values
 
 GLFWwindow* window = nullptr;
 

@@ -2,6 +2,14 @@
 
 #include <X11/Xlib.h>
 
+namespace {
+
+// A window may be gone between listing it and sending to it (the game closes
+// quickly); Xlib's default handler would end the test process for that.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
 // Asks every top-level window on the display to close (WM_DELETE_WINDOW), as
 // a window manager's close button does; false when none was found.
 bool askWindowsToClose(const std::string& displayName) {
@@ -12,6 +20,7 @@ bool askWindowsToClose(const std::string& displayName) {
     bool sent = false;
     Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    XErrorHandler previous = XSetErrorHandler(ignoreXError);
     if (XQueryTree(display, root, &root, &parent, &children, &count)) {
         for (unsigned int i = 0; i < count; ++i) {
             XEvent event{};
@@ -26,6 +35,8 @@ bool askWindowsToClose(const std::string& displayName) {
         }
         XFree(children);
     }
+    XSync(display, False);
+    XSetErrorHandler(previous);
     XCloseDisplay(display);
     return sent;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/random.h"
-#include "scripted_random.h"
+#include "support/random_script.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST(BootLines, EachKindDrawsInOrder) {
          "\xC8OOTI!", 0},
     };
     for (const LineCase& c : cases) {
-        ScriptedRandom script(c.draws);
+        RandomScript script(c.draws);
         uint8_t lastWasPlain = c.lastWasPlain;
         std::string line = inventBootLine(c.lineCount, joke, lastWasPlain);
         EXPECT_EQ(line, c.line) << c.name;

@@ -15,8 +15,8 @@
 #include "core/random.h"
 #include "frontend/boot_lines.h"
 #include "platform/window.h"
-#include "scripted_random.h"
 #include "support/gl_context.h"
+#include "support/random_script.h"
 
 namespace {
 
@@ -271,7 +271,7 @@ TEST_F(BootScreenTest, JokeLineStandsAtItsIndexOrNowhere) {
 // exactly that many lines.
 TEST_F(BootScreenTest, DrawsJokeIndexFirstThenEachLineInTurn) {
     CaptureOut out;
-    ScriptedRandom script({
+    RandomScript script({
         {12, 10, 29},          // joke index
         {2, 0, 6}, {1, 0, 4},  // "Loading images"
         {5, 0, 11}, {3, 0, 5}, // the joke line, intact

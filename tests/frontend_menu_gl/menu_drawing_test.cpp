@@ -8,6 +8,8 @@
 
 #include "frontend/main_menu.h"
 #include "menu_fixture.h"
+#include "render/screen_capture.h"
+#include "render/shader_programs.h"
 #include "render/shown_frame.h"
 #include "render/texture.h"
 #include "support/gl_context.h"
@@ -151,6 +153,27 @@ TEST_F(MenuDrawingTest, ANewScreenFadesInOverTheOneLeftDuringItsFirst40Frames) {
     EXPECT_GT(litIn(first, titleBox), litIn(mainScreen, titleBox) / 2);
     EXPECT_LT(litIn(first, valuesBox), litIn(settled, valuesBox) / 5);
     EXPECT_EQ(litIn(settled, titleBox), 0);
+}
+
+TEST_F(MenuDrawingTest, CreditsGlowBuildsUpAndStartsFreshWhenShownAgain) {
+    auto background = [] {
+        glClear(GL_COLOR_BUFFER_BIT);
+        useProgram(shaderPrograms[ShaderProgram::Basic]);
+        drawScreenCapture(CaptureSlot::MenuBackground);
+        return readScreen();
+    };
+    const Box aboveFirstLine{0, 0, 800, 45};  // the first line's glyphs start at y 50
+    menu->showCredits();
+    for (uint32_t frame = 1; frame <= 120; ++frame) renderAt(*menu, frame);
+    const PixelImage glow = background();
+    writePng(testImagePath(VORNIK_BINARY_DIR, "menu-credits-glow.png"), glow);
+    // The lines leave trails that rise above them, frame after frame.
+    EXPECT_GT(litIn(glow, aboveFirstLine), 100);
+    EXPECT_GT(litIn(glow, {0, 50, 800, 85}), 1000);
+
+    menu->showMainScreen();
+    menu->showCredits();
+    EXPECT_EQ(litIn(background(), {0, 0, 800, 600}), 0);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ void MenuTest::openWindow(int width, int height, GameMode mode) {
     gl = std::make_unique<GlContext>(width, height);
     if (!gl->ok()) GTEST_FAIL() << "no OpenGL window (is a display set?)";
     ASSERT_TRUE(enterGameAndBuildShaders(true));
+    // Start-up makes it; the credits pass draws through it.
+    createScreenCopyTexture();
     game = std::make_unique<TempGameDir>();
     ASSERT_EQ(symlink(VORNIK_GAME_DIR "/content/images.qpk", "content/images.qpk"), 0);
     writeMaps({{"First", 100, 0}});

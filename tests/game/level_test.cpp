@@ -4,7 +4,7 @@
 
 #include "core/random.h"
 #include "game/level.h"
-#include "scripted_generator.h"
+#include "support/random_script.h"
 
 namespace {
 
@@ -435,7 +435,7 @@ TEST(Level, RivalStepDrawsBeforeTheScheduleCounts) {
     const int32_t rcvSmall = level.rival->rcvSmall;
     const int32_t rcvBig = level.rival->rcvBig;
     level.update();  // tick 3: the schedule's accumulator passes the interval of 2
-    ScriptedGenerator generator({0, 32767, 0, 32767, 32767});
+    RandomScript generator({0, 32767, 0, 32767, 32767});
     level.spawnTick();
     EXPECT_EQ(generator.used(), 5u);
     const size_t newest = level.enemies.size() - 1;

@@ -2,7 +2,7 @@
 
 #include "core/random.h"
 #include "game/rival.h"
-#include "scripted_generator.h"
+#include "support/random_script.h"
 
 namespace {
 
@@ -203,7 +203,7 @@ TEST(Rival, ReplanKindsTakeTheirDrawsInOrder) {
         r.rcvSmall = c.rcvSmall;
         r.rcvBig = c.rcvBig;
         r.sentSmall = c.sentSmall;
-        ScriptedGenerator generator(c.draws);
+        RandomScript generator(c.draws);
         r.update();
         EXPECT_EQ(generator.used(), c.draws.size()) << c.name;
         EXPECT_FLOAT_EQ(r.interval, c.interval) << c.name;
@@ -227,7 +227,7 @@ TEST(Rival, ConstructionDrawsTheIntervalThenTheMix) {
         {100, {0}, 5, 100},
     };
     for (const Case& c : cases) {
-        ScriptedGenerator generator(c.draws);
+        RandomScript generator(c.draws);
         const Rival r(c.bigBase, 10);
         EXPECT_EQ(generator.used(), c.draws.size()) << c.bigBase;
         EXPECT_FLOAT_EQ(r.interval, c.interval) << c.bigBase;
@@ -239,7 +239,7 @@ TEST(Rival, EachEnemySentDrawsItsSize) {
     Rival r(20, 10);
     r.bigPercent = 50;
     r.interval = 0.25f;  // acc 1: three sends, 0.25 left
-    ScriptedGenerator generator({0, 32767, 0});
+    RandomScript generator({0, 32767, 0});
     r.update();
     EXPECT_EQ(generator.used(), 3u);
     EXPECT_EQ(r.queue, (std::deque<uint8_t>{8, 4, 8}));

@@ -136,4 +136,19 @@ TEST_F(ControlButtonTest, ReleaseDropsTheHeldCountWhateverItWas) {
     EXPECT_FALSE(button.justPressed());
 }
 
+TEST_F(ControlButtonTest, AButtonHeldWithoutEndStaysHeld) {
+    // 65536 steps are 18 minutes: a wrapping count would make the next step a new press.
+    ControlButton button(470, 230, 'S', 'S');
+    holdOnly('S');
+    button.held = 65534;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(button.poll());
+        EXPECT_EQ(button.held, 65535);
+        EXPECT_FALSE(button.justPressed());
+    }
+    holdOnly(0);
+    EXPECT_FALSE(button.poll());
+    EXPECT_EQ(button.held, 0);
+}
+
 }  // namespace

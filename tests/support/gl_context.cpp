@@ -1,5 +1,8 @@
 #include "gl_context.h"
 
+// Before Xlib's headers, whose macros (None, Bool) break gtest's.
+#include <gtest/gtest.h>
+
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #define GLFW_EXPOSE_NATIVE_X11
@@ -8,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <sys/stat.h>
 
@@ -27,32 +32,36 @@ static void reportGlfwError(int code, const char* text) {
     std::fprintf(stderr, "GlContext: GLFW error 0x%x: %s\n", code, text);
 }
 
+// By hand without a display the GL tests skip; `make test` sets VORNIK_REQUIRE_DISPLAY so a
+// suite that drew nothing cannot pass as green.
+static void reportNoWindow(const std::string& why) {
+    std::fprintf(stderr, "GlContext: %s\n", why.c_str());
+    const char* required = std::getenv("VORNIK_REQUIRE_DISPLAY");
+    if (required && *required && std::strcmp(required, "0") != 0)
+        ADD_FAILURE() << "no OpenGL window (" << why << "), and VORNIK_REQUIRE_DISPLAY is set";
+}
+
 GlContext::GlContext(int width, int height) {
     // An Xvfb whose last client just left resets itself and refuses
     // connections for a moment; parallel tests hit that window often.
+    // Without any display there is nothing to wait for.
+    const char* display = std::getenv("DISPLAY");
+    const int attempts = display && *display ? 50 : 1;
     glfwSetErrorCallback(nullptr);
     bool initialised = false;
-    for (int attempt = 0; attempt < 50 && !initialised; ++attempt) {
+    for (int attempt = 0; attempt < attempts && !initialised; ++attempt) {
         initialised = glfwInit() == GLFW_TRUE;
-        if (!initialised) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!initialised && attempt + 1 < attempts) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     glfwSetErrorCallback(reportGlfwError);
     if (!initialised) {
-        std::fprintf(stderr, "GlContext: glfwInit failed\n");
+        reportNoWindow("glfwInit failed");
         return;
     }
-    glfwDefaultWindowHints();
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_RED_BITS, 8);
-    glfwWindowHint(GLFW_GREEN_BITS, 8);
-    glfwWindowHint(GLFW_BLUE_BITS, 8);
-    glfwWindowHint(GLFW_ALPHA_BITS, 8);
-    glfwWindowHint(GLFW_DEPTH_BITS, 0);
-    glfwWindowHint(GLFW_STENCIL_BITS, 8);
-    glfwWindowHint(GLFW_SAMPLES, 2);
+    applyWindowHints();
     window = glfwCreateWindow(width, height, "vornik test", nullptr, nullptr);
     if (!window) {
-        std::fprintf(stderr, "GlContext: no %d x %d window\n", width, height);
+        reportNoWindow("no " + std::to_string(width) + " x " + std::to_string(height) + " window");
         glfwTerminate();
         return;
     }
@@ -61,8 +70,7 @@ GlContext::GlContext(int width, int height) {
     glewExperimental = GL_TRUE;
     GLenum glew = glewInit();
     if (glew != GLEW_OK) {
-        std::fprintf(stderr, "GlContext: glewInit failed: %s\n",
-                     reinterpret_cast<const char*>(glewGetErrorString(glew)));
+        reportNoWindow(std::string("glewInit failed: ") + reinterpret_cast<const char*>(glewGetErrorString(glew)));
         glfwDestroyWindow(window);
         window = nullptr;
         glfwTerminate();

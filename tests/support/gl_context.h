@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-// A real window with the game's hints (not resizable, RGBA 8, no depth,
+// A real window with the game's hints (applyWindowHints: not resizable, RGBA 8, no depth,
 // stencil 8, 2 samples, windowed, default context) for tests that draw.
 // It binds the `window` global, takes the size through setScreenSize(-1, -1)
 // and initialises GLEW; the destructor closes the window (GLFW stays initialised).
@@ -14,7 +14,9 @@ public:
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;
 
-    // False when no window could be made (no display): tests then skip.
+    // False when no window could be made (no display): tests then skip. With
+    // VORNIK_REQUIRE_DISPLAY set (not "0"), as `make test` does, the constructor
+    // has recorded a test failure first.
     bool ok() const { return opened; }
 
 private:
