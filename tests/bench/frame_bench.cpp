@@ -23,6 +23,9 @@
 #include "frontend/main_menu.h"
 #include "frontend/pause_menu.h"
 #include "game/control_button.h"
+#include "game/level.h"
+#include "game/player.h"
+#include "peak_boards.h"
 #include "platform/window.h"
 #include "render/drawing.h"
 #include "render/sand.h"
@@ -237,6 +240,46 @@ void BM_PauseMenu(benchmark::State& state, Size size) {
     });
 }
 
+// Boards at peak load, drawn as the match draws a frame of them: every board rendered, the
+// colour cleared, every HUD, then the frame shown. The scene stays fixed: its splats are put
+// back before every frame, so each frame paints the same marks.
+struct BoardsScene : SceneState {
+    explicit BoardsScene(int players)
+        : boards("content/maps/map20.txt", players, BoardGraphics::Window, PeakBoards::lateGameSteps, 200) {
+        for (int i = 0; i < boards.count(); ++i) splats[i] = boards.board(i).splats;
+    }
+    void frame() {
+        for (int i = 0; i < boards.count(); ++i) boards.board(i).splats = splats[i];
+        for (int i = 0; i < boards.count(); ++i) boards.board(i).renderBoard();
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (int i = 0; i < boards.count(); ++i) boards.board(i).drawHud();
+        presentFrame();
+    }
+    PeakBoards boards;
+    std::vector<Splat> splats[2];
+};
+struct OneBoardScene : BoardsScene {
+    OneBoardScene() : BoardsScene(1) {}
+};
+struct TwoBoardsScene : BoardsScene {
+    TwoBoardsScene() : BoardsScene(2) {}
+};
+
+void BM_OneBoard(benchmark::State& state, Size size) {
+    if (!Screen::use(size)) return state.SkipWithError("no window");
+    OneBoardScene& scene = Screen::scene<OneBoardScene>();
+    measure(state, [&] { scene.frame(); });
+    state.counters["enemies"] = static_cast<double>(scene.boards.board(0).level->enemyCount());
+    state.counters["flashes"] = static_cast<double>(scene.boards.board(0).flashes.size());
+    state.counters["splats"] = static_cast<double>(scene.splats[0].size());
+}
+
+void BM_TwoBoards(benchmark::State& state, Size size) {
+    if (!Screen::use(size)) return state.SkipWithError("no window");
+    TwoBoardsScene& scene = Screen::scene<TwoBoardsScene>();
+    measure(state, [&] { scene.frame(); });
+}
+
 using Scene = void (*)(benchmark::State&, Size);
 
 }  // namespace
@@ -247,6 +290,8 @@ int main(int argc, char** argv) {
         {"MainMenu", BM_MainMenu},
         {"Credits", BM_Credits},
         {"PauseMenu", BM_PauseMenu},
+        {"OneBoard", BM_OneBoard},
+        {"TwoBoards", BM_TwoBoards},
     };
     // Grouped by size: each size opens its window and builds its resources once.
     for (const Size& size : sizes) {
