@@ -1,5 +1,6 @@
 #include "render/drawing.h"
 
+#include <algorithm>
 #include <cmath>
 
 static void quad(float x, float y, float w, float h, float uLeft, float uRight, float vBottom, float vTop) {
@@ -90,6 +91,19 @@ void StripBatch::quad(float x, float y, float w, float h, float uLeft, float uRi
     texCoord(uLeft, vBottom);
     vertex(x, y + h);
     endStrip();
+}
+
+StripBatch::Bounds StripBatch::bounds() const {
+    Bounds box{0, 0, 0, 0};
+    for (size_t i = 0; i < triangles.size(); ++i) {
+        const Vertex& p = triangles[i];
+        if (i == 0) box = {p.x, p.y, p.x, p.y};
+        box.left = std::min(box.left, p.x);
+        box.right = std::max(box.right, p.x);
+        box.top = std::min(box.top, p.y);
+        box.bottom = std::max(box.bottom, p.y);
+    }
+    return box;
 }
 
 void StripBatch::draw() {

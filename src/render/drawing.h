@@ -47,6 +47,11 @@ public:
     // A quad of drawQuad or drawTexturedQuad: its strip with those texture coordinates.
     void quad(float x, float y, float w, float h, float uLeft, float uRight, float vBottom, float vTop);
     bool empty() const { return triangles.empty(); }
+    // The box around every vertex gathered so far, in the units they were given in.
+    struct Bounds {
+        float left, top, right, bottom;
+    };
+    Bounds bounds() const;
     // Draws what was gathered and starts afresh.
     void draw();
 

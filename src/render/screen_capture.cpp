@@ -30,17 +30,19 @@ void drawCopy(GLuint texture) {
 }  // namespace
 
 void copyFramebufferRegion(int x, int y, int width, int height) {
-    GLint definedWidth = 0, definedHeight = 0, format = 0;
+    copyFramebufferRegion(captureTextureWidth, captureTextureHeight, x, y, width, height);
+}
+
+void copyFramebufferRegion(int textureWidth, int textureHeight, int x, int y, int width, int height) {
+    GLint definedWidth = 0, definedHeight = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &definedWidth);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &definedHeight);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-    if (definedWidth != captureTextureWidth || definedHeight != captureTextureHeight || format != GL_RGB)
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, captureTextureWidth, captureTextureHeight, 0, GL_RGB,
-                     GL_UNSIGNED_BYTE, nullptr);
+    if (definedWidth != textureWidth || definedHeight != textureHeight)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, textureWidth, textureHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
     // Clipped to the window and to the texture: what lies beyond is never drawn.
     const int left = std::max(x, 0), bottom = std::max(y, 0);
-    const int right = std::min({x + width, static_cast<int>(screenWidth), static_cast<int>(captureTextureWidth)});
-    const int top = std::min({y + height, static_cast<int>(screenHeight), static_cast<int>(captureTextureHeight)});
+    const int right = std::min({x + width, static_cast<int>(screenWidth), textureWidth});
+    const int top = std::min({y + height, static_cast<int>(screenHeight), textureHeight});
     if (right > left && top > bottom)
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, left, bottom, left, bottom, right - left, top - bottom);
 }
