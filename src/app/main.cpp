@@ -1,34 +1,48 @@
 #include "app/fatal_errors.h"
 #include "app/startup.h"
 
-#include <cstdio>
+#include <memory>
 
 #include "app/outer_cycle.h"
+#include "audio/sound.h"
 #include "frontend/main_menu.h"
+#include "game/match.h"
 
 namespace {
 
-// The cycle of menus and matches. The match is not part of the game yet: a
-// chosen game ends at once as an "Exit to menu" would, and the menu reopens on
-// its main screen. "Quit game" or a closed window end the cycle.
-void runMenusAndMatches() {
-    GameMode entryMode = GameMode::None;
-    uint8_t lastTrack = noTrack;
-    for (;;) {
-        MainMenu menu(entryMode);
-        if (!menu.shouldStartGame()) return;
-        menu.stopMusic();
-        lastTrack = chooseLevelTrack(lastTrack);
-        std::printf("Chosen: %s (%s), players %i; the match is not built yet\n", menu.mapPath(),
-                    levelTracks[lastTrack], menu.playerCount());
-        std::fflush(stdout);
-        entryMode = nextEntryMode(MatchResult::ExitToMenu, menu.playerCount(), menu.isSurvival() != 0);
+// The game's own screens for the outer cycle. Members are destroyed in reverse
+// order, so a fatal error travelling out still ends the music before the menu.
+class GameScreens : public CycleScreens {
+public:
+    bool runMenu(GameMode entryMode, GameChoice* choice) override {
+        menu = std::make_unique<MainMenu>(entryMode);
+        if (!menu->shouldStartGame()) return false;
+        *choice = {menu->playerCount(), menu->isSurvival(), menu->mapPath(), menu->mapNumber()};
+        return true;
     }
-}
+    void stopMenuMusic() override { menu->stopMusic(); }
+    void closeMenu() override { menu.reset(); }
+    void startLevelMusic(const char* path) override {
+        music = std::make_unique<Sound>(path, true, true);
+        music->play();
+    }
+    void destroyLevelMusic() override { music.reset(); }
+    MatchResult runMatch(const GameChoice& choice) override {
+        Match match(music.get(), choice.playerCount, choice.survival, choice.mapPath, choice.mapNumber);
+        return static_cast<MatchResult>(match.result());
+    }
+
+private:
+    std::unique_ptr<MainMenu> menu;
+    std::unique_ptr<Sound> music;
+};
 
 void runGame() {
     startUp();
-    runMenusAndMatches();
+    {
+        GameScreens screens;
+        runOuterCycle(screens);
+    }
     shutdownApp();
 }
 

@@ -21,3 +21,30 @@ GameMode nextEntryMode(MatchResult result, int playerCount, bool survival) {
     if (playerCount == 1) return survival ? GameMode::Survival : GameMode::SinglePlayer;
     return GameMode::TwoPlayer;
 }
+
+void runOuterCycle(CycleScreens& screens) {
+    GameMode entryMode = GameMode::None;
+    uint8_t lastTrack = noTrack;
+    bool quit = false;
+    while (!quit) {
+        GameChoice choice{1, 0, "", 1};
+        if (!screens.runMenu(entryMode, &choice)) {
+            quit = true;
+        } else {
+            // The menu music goes before the level music starts.
+            screens.stopMenuMusic();
+            const uint8_t track = chooseLevelTrack(lastTrack);
+            screens.startLevelMusic(levelTracks[track]);
+            MatchResult result;
+            // A restart plays the same map again while the music keeps going.
+            do {
+                result = screens.runMatch(choice);
+            } while (result == MatchResult::RestartLevel);
+            entryMode = nextEntryMode(result, choice.playerCount, choice.survival != 0);
+            screens.destroyLevelMusic();
+            if (result == MatchResult::Quit) quit = true;
+            lastTrack = track;
+        }
+        screens.closeMenu();
+    }
+}

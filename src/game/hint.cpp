@@ -83,18 +83,20 @@ void uploadGradient(GLuint* texture, const std::vector<uint8_t>& pixels, int row
 
 }  // namespace
 
-Hint::Hint(const char* message, uint16_t x, uint16_t y, float size, float arrowAngle)
+Hint::Hint(const char* message, uint16_t x, uint16_t y, float size, float arrowAngle, bool withTextures)
     : text(message), age(0), x(x), y(y), size(size), arrowAngle(arrowAngle) {
     const HintLayout layout = hintLayout(size, text.size(), arrowAngle);
     texHeight = layout.texHeight;
     boxWidth = layout.boxWidth;
+    boxTop = static_cast<int16_t>(y - layout.a);
+    if (!withTextures) return;
     loadTexture(&arrowTexture, "arrow.tvx");
     uploadGradient(&middleTexture, hintGradient(layout, false), texHeight);
     uploadGradient(&endsTexture, hintGradient(layout, true), texHeight);
-    boxTop = static_cast<int16_t>(y - layout.a);
 }
 
 Hint::~Hint() {
+    if (middleTexture == 0 && endsTexture == 0 && arrowTexture == 0) return;
     glDeleteTextures(1, &middleTexture);
     glDeleteTextures(1, &endsTexture);
     glDeleteTextures(1, &arrowTexture);

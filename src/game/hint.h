@@ -29,8 +29,9 @@ ArrowPose hintArrowPose(uint32_t age, float arrowAngle);
 // its right end; it wipes in and out through the text-transition programs over its 550 steps.
 class Hint {
 public:
-    // arrowAngle -1 (or anything not above 0) means no arrow. Needs the OpenGL context.
-    Hint(const char* text, uint16_t x, uint16_t y, float size, float arrowAngle);
+    // arrowAngle -1 (or anything not above 0) means no arrow. Needs the OpenGL context, unless
+    // made without textures for a match stepped with no window (such a hint must not be drawn).
+    Hint(const char* text, uint16_t x, uint16_t y, float size, float arrowAngle, bool withTextures = true);
     ~Hint();
     Hint(const Hint&) = delete;
     Hint& operator=(const Hint&) = delete;

@@ -222,3 +222,135 @@ void waitForMenu(GameProcess& game, const XServer& x, const std::string& shot) {
     usleep(3000000);  // the menu's first frames and its fade-in, also on a loaded machine
     ASSERT_TRUE(x.capture(shot));
 }
+
+bool waitForMenu(GameProcess& game, double limitSeconds) {
+    const double patience = wallSeconds() + limitSeconds;
+    while (game.running() && wallSeconds() < patience &&
+           game.outSoFar().find("Pellam by Orvo Talmik") == std::string::npos)
+        usleep(10000);
+    if (game.outSoFar().find("Pellam by Orvo Talmik") == std::string::npos) return false;
+    usleep(3000000);  // the menu's first frames and its fade-in, also on a loaded machine
+    return game.running();
+}
+
+void holdKey(const XServer& x, const std::string& key, double seconds) {
+    runTool({"xdotool", "keydown", key}, {{"DISPLAY", x.display()}});
+    usleep(static_cast<useconds_t>(seconds * 1e6));
+    runTool({"xdotool", "keyup", key}, {{"DISPLAY", x.display()}});
+}
+
+void clickMouse(const XServer& x, int button) {
+    const std::string b = std::to_string(button);
+    runTool({"xdotool", "mousedown", b}, {{"DISPLAY", x.display()}});
+    usleep(250000);
+    runTool({"xdotool", "mouseup", b}, {{"DISPLAY", x.display()}});
+}
+
+void moveMouse(const XServer& x, int px, int py) {
+    runTool({"xdotool", "search", "--name", "Vornik", "mousemove", "--window", "%1", std::to_string(px),
+             std::to_string(py)},
+            {{"DISPLAY", x.display()}});
+}
+
+BmpInfo readBmpInfo(const std::string& path) {
+    BmpInfo info;
+    const std::string data = readFile(path);
+    if (data.size() < 54 || data[0] != 'B' || data[1] != 'M') return info;
+    auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(data[at])) |
+               static_cast<uint32_t>(static_cast<unsigned char>(data[at + 1])) << 8 |
+               static_cast<uint32_t>(static_cast<unsigned char>(data[at + 2])) << 16 |
+               static_cast<uint32_t>(static_cast<unsigned char>(data[at + 3])) << 24;
+    };
+    const uint32_t fileSize = u32(2), offset = u32(10);
+    const int32_t width = static_cast<int32_t>(u32(18)), height = static_cast<int32_t>(u32(22));
+    const unsigned bits = static_cast<unsigned char>(data[28]) | static_cast<unsigned char>(data[29]) << 8;
+    if (bits != 24 || width <= 0 || height <= 0 || fileSize != data.size()) return info;
+    const size_t rowBytes = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+    if (offset + rowBytes * static_cast<size_t>(height) > data.size()) return info;
+    info.width = width;
+    info.height = height;
+    return info;
+}
+
+std::string takeScreenshot(GameProcess& game, const XServer& x, const GameDir& dir, const std::string& pngCopy) {
+    const std::string mark = "Screenshot '";
+    auto shotsTaken = [&](size_t* lastAt, std::string* text) {
+        *text = game.outSoFar();
+        size_t count = 0;
+        for (size_t at = text->find(mark); at != std::string::npos; at = text->find(mark, at + 1)) {
+            ++count;
+            *lastAt = at;
+        }
+        return count;
+    };
+    size_t lastAt = 0;
+    std::string out;
+    const size_t before = shotsTaken(&lastAt, &out);
+    const double patience = wallSeconds() + 40;
+    // A press during a transition, which reads no keys, is lost: it is pressed again.
+    while (game.running() && wallSeconds() < patience) {
+        pressKey(x, "F5");
+        const double again = wallSeconds() + 4;
+        while (game.running() && wallSeconds() < again) {
+            if (shotsTaken(&lastAt, &out) > before) {
+                const size_t start = lastAt + mark.size();
+                const size_t end = out.find('\'', start);
+                if (end != std::string::npos) {
+                    const std::string path = dir.file(out.substr(start, end - start));
+                    if (!pngCopy.empty()) runTool({"convert", path, pngCopy});
+                    return path;
+                }
+            }
+            usleep(20000);
+        }
+    }
+    return "";
+}
+
+uint32_t storedScore(const GameDir& dir, int mapNumber, bool survival) {
+    const std::string data = readFile(dir.file("content/scores.dat"));
+    const size_t at = (survival ? 80 : 0) + 4 * static_cast<size_t>(mapNumber - 1);
+    if (data.size() != 160) return 0;
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(data[at + i]);
+    return value;
+}
+
+Picture readBmp(const std::string& path) {
+    Picture picture;
+    const BmpInfo info = readBmpInfo(path);
+    if (!info.ok()) return picture;
+    const std::string data = readFile(path);
+    const size_t offset = static_cast<unsigned char>(data[10]) | static_cast<unsigned char>(data[11]) << 8;
+    const size_t rowBytes = (static_cast<size_t>(info.width) * 3 + 3) / 4 * 4;
+    picture.width = info.width;
+    picture.height = info.height;
+    picture.bytes.resize(static_cast<size_t>(info.width) * info.height * 3);
+    for (int y = 0; y < info.height; ++y) {
+        // Bottom row first, blue green red.
+        const char* row = data.data() + offset + rowBytes * static_cast<size_t>(info.height - 1 - y);
+        for (int x = 0; x < info.width; ++x) {
+            char* p = &picture.bytes[(static_cast<size_t>(y) * info.width + x) * 3];
+            p[0] = row[x * 3 + 2];
+            p[1] = row[x * 3 + 1];
+            p[2] = row[x * 3];
+        }
+    }
+    return picture;
+}
+
+double brightShare(const Picture& picture, int x0, int y0, int x1, int y1, int above) {
+    size_t bright = 0, all = 0;
+    for (int y = std::max(0, y0); y < std::min(y1, picture.height); ++y)
+        for (int x = std::max(0, x0); x < std::min(x1, picture.width); ++x) {
+            ++all;
+            if (picture.value(x, y) > above) ++bright;
+        }
+    return all == 0 ? 0 : static_cast<double>(bright) / static_cast<double>(all);
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << text;
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -102,3 +103,38 @@ void waitForMenu(GameProcess& game, const XServer& x, const std::string& shot);
 // The game waits in its main menu: Esc is held now and then until it has
 // quit (or limitSeconds have passed), then the result is collected.
 GameResult quitFromMenu(GameProcess& game, const XServer& x, double limitSeconds);
+
+// Waits until start-up has ended (the boot log's last line is out) and the
+// menu's first frames are up; false when the game never got there.
+bool waitForMenu(GameProcess& game, double limitSeconds = 120);
+
+// Holds a key for the given time: a player's press lasts several steps.
+void holdKey(const XServer& x, const std::string& key, double seconds);
+// Holds a mouse button (1 left, 3 right) for about 100 ms.
+void clickMouse(const XServer& x, int button);
+// Moves the pointer to window pixel (x, y) of the game's window.
+void moveMouse(const XServer& x, int px, int py);
+
+// The width and height a BMP screenshot's header gives, after checking it is
+// a whole 24-bit bottom-up file; not ok() otherwise.
+struct BmpInfo {
+    int width = 0;
+    int height = 0;
+    bool ok() const { return width > 0 && height > 0; }
+};
+BmpInfo readBmpInfo(const std::string& path);
+
+// Presses F5 and waits for the game to report the shot; returns the file's
+// path (empty when no shot was reported in time). A PNG copy is left beside
+// pngCopy when it is not empty, for looking at.
+std::string takeScreenshot(GameProcess& game, const XServer& x, const GameDir& dir, const std::string& pngCopy = "");
+
+// The 160-byte best-score file: the "1 player game" and the survival score of a map.
+uint32_t storedScore(const GameDir& dir, int mapNumber, bool survival);
+
+// A BMP screenshot's picture, top row first; not ok() when unreadable.
+Picture readBmp(const std::string& path);
+// Share (0 to 1) of the pixels in [x0, x1) x [y0, y1) (y from the top) whose
+// channels sum above `above`.
+double brightShare(const Picture& picture, int x0, int y0, int x1, int y1, int above);
+void writeFile(const std::string& path, const std::string& text);

@@ -55,7 +55,6 @@ TEST(MenuE2e, ShowsNavigatesAndQuitGameEndsThroughTeardown) {
     GameResult r = game.wait(60);
     ASSERT_TRUE(r.exited) << r.out << r.err;
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out.find("the match is not built yet"), std::string::npos);
     EXPECT_EQ(r.err.find("X Error"), std::string::npos) << r.err;
 }
 
@@ -71,27 +70,6 @@ TEST(MenuE2e, ClosingTheWindowEndsThroughTeardown) {
     ASSERT_TRUE(r.exited) << r.out << r.err;
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err.find("X Error"), std::string::npos) << r.err;
-}
-
-TEST(MenuE2e, AChosenGameReturnsToTheMenu) {
-    XServer x;
-    ASSERT_TRUE(x.ok());
-    GameDir dir;
-    GameProcess game(dir, {{"DISPLAY", x.display()}, {"ALSOFT_DRIVERS", "null"}});
-    waitForMenu(game, x, std::string(VORNIK_BINARY_DIR) + "/e2e-menu-choose.ppm");
-    pressKey(x, "Return");  // "1 player game"
-    usleep(1200000);
-    pressKey(x, "Return");  // map 1
-    const double patience = wallSeconds() + 20;
-    while (game.running() && wallSeconds() < patience &&
-           game.outSoFar().find("the match is not built yet") == std::string::npos)
-        usleep(50000);
-    EXPECT_NE(game.outSoFar().find("Chosen: content/maps/map1.txt"), std::string::npos) << game.outSoFar();
-    usleep(2000000);  // the closing transition, then the menu again
-    EXPECT_TRUE(game.running());
-    GameResult r = quitFromMenu(game, x, 120);
-    ASSERT_TRUE(r.exited);
-    EXPECT_EQ(r.exitCode, 0);
 }
 
 }  // namespace
