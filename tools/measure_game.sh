@@ -4,16 +4,17 @@
 # driver's included), frames shown per second and its maximum resident memory.
 #
 #   tools/measure_game.sh [--state menu|match] [--size WxH] [--seconds N] [--warmup N]
-#                         [--game DIR] [--no-sound]
+#                         [--map N] [--game DIR] [--no-sound] [--shot FILE.bmp]
 #
 #   menu   the main screen of the main menu, untouched
-#   match  a "2 player game" bout on map 20, played by this script: the left board
+#   match  a "2 player game" bout on map N (1), played by this script: the left board
 #          with the keyboard (three cannons, the upgrade mix, the stock, disturb),
-#          the right board with the mouse on its controls
+#          the right board with clicks on its buttons
 #
 # The game runs from a scratch copy of DIR (default build/game) with its own settings
 # (the window size asked, windowed, tutorial off) and a score file that unlocks every
-# map. Sound is mixed for real into OpenAL Soft's wave writer unless --no-sound.
+# map. Sound is mixed for real into OpenAL Soft's wave writer unless --no-sound. --shot
+# keeps the game's own screenshot (F5) of the state measured, taken after the measurement.
 # Needs the build's vornik_frame_counter (tools/frame_counter) and xdotool.
 set -euo pipefail
 
@@ -25,6 +26,8 @@ seconds=20
 warmup=3
 game_dir="$root/build/game"
 sound=1
+shot=""
+map=1
 
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -34,11 +37,16 @@ while [ $# -gt 0 ]; do
     --warmup) warmup="$2"; shift 2 ;;
     --game) game_dir="$2"; shift 2 ;;
     --no-sound) sound=0; shift ;;
-    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --shot) shot="$2"; shift 2 ;;
+    --map) map="$2"; shift 2 ;;
+    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "measure_game: unknown argument $1" >&2; exit 2 ;;
   esac
 done
 case "$state" in menu|match) ;; *) echo "measure_game: state is menu or match" >&2; exit 2 ;; esac
+if ! [[ "$map" =~ ^[0-9]+$ ]] || [ "$map" -lt 1 ] || [ "$map" -gt 20 ]; then
+  echo "measure_game: map is 1 to 20" >&2; exit 2
+fi
 if ! [[ "$size" =~ ^([0-9]+)x([0-9]+)$ ]]; then echo "measure_game: size is WxH" >&2; exit 2; fi
 width="${BASH_REMATCH[1]}"
 height="${BASH_REMATCH[2]}"
@@ -108,30 +116,34 @@ press() {  # a press longer than one 60 Hz poll
 }
 
 if [ "$state" = match ]; then
-  # Without a window manager focus follows the pointer: keep it inside the window.
+  # Without a window manager the focus is given by hand; a window without it pauses.
   xdotool mousemove --window "$win" $((width / 2)) $((height / 2))
   xdotool windowfocus "$win" 2>/dev/null || true
   press Down; press Down; press Return      # "2 player game"
   sleep 1.5                                 # the map select's cross-fade
-  press Up; press Up; press Return          # "Back", then map 20
-  sleep 3                                   # the closing transition and the board's start
-  # The right board's controls sit along the bottom of the right half, in the board's
-  # 800 x 600 space; the count buttons at 10 + 96 n, 563, the stock at its panel.
-  board_w=$((width / 2))
-  board_x=$((width / 2))
+  for _ in $(seq $((map - 1))); do press Down; done
+  press Return                              # the map
+  sleep 3                                   # the closing transition and the boards' making
+  # Window pixels (top-down) of a point of the right board's 800 x 600 space: the bout's
+  # two boards share an 8:3 box centred in the window.
+  right_board() {
+    awk -v W="$width" -v H="$height" -v ux="$1" -v uy="$2" 'BEGIN {
+      t = 8 / 3; r = W / H; ox = 0; oy = 0
+      if (r - t > 0.001) ox = int((W - int(t * H)) / 2); else if (t - r > 0.001) oy = int((H - int(W / t)) / 2)
+      vw = int((W - 2 * ox) / 2); vh = H - 2 * oy
+      printf "%d %d", vw + ox + ux * vw / 800, oy + uy * vh / 600 }'
+  }
+  # The left board by its keys (three cannons, the mix both ways, the stock, disturb); the
+  # right board by clicks on its buttons (three cannons, Q, A, S, W).
+  clicks=()
+  for spot in "314 579" "740 150" "740 330" "486 246" "549 35"; do clicks+=("$(right_board $spot)"); done
   (
-    n=0
     while :; do
-      n=$((n + 1))
-      for key in 3 q a s w; do
+      for key in 3 q s w a s; do
         xdotool keydown "$key"; sleep 0.1; xdotool keyup "$key"; sleep 0.1
       done
-      # Three cannons on the right board, then the upgrade mix and the stock.
-      for bx in 314 730 650; do
-        x=$((board_x + board_w * (bx + 16) / 800))
-        y=$((height * 579 / 600))
-        [ "$bx" -ne 314 ] && y=$((height * (n % 2 ? 250 : 300) / 600))
-        xdotool mousemove --window "$win" "$x" "$y" mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 0.1
+      for spot in "${clicks[@]}"; do
+        xdotool mousemove --window "$win" $spot mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 0.1
       done
       xdotool windowfocus "$win" 2>/dev/null || true
     done
@@ -146,10 +158,19 @@ game_before="$(cpu_ticks "$game_pid")"
 x_before="$(cpu_ticks "$xvfb_pid")"
 threads="$(ls "/proc/$game_pid/task" | wc -l)"
 shown="$("$counter" "$win" "$seconds")"
+if ! kill -0 "$game_pid" 2>/dev/null; then
+  echo "measure_game: the game ended during the measurement" >&2; cat "$work/err.txt" >&2; exit 1
+fi
 game_after="$(cpu_ticks "$game_pid")"
 x_after="$(cpu_ticks "$xvfb_pid")"
 peak_kb="$(awk '/^VmHWM:/ { print $2 }' "/proc/$game_pid/status")"
-grep -q "Chosen:" "$work/out.txt" 2>/dev/null && echo "measure_game: warning: this game has no match yet" >&2
+if [ -n "$shot" ]; then
+  # The state measured, as the game's own screenshot (F5) shows it.
+  xdotool keydown F5; sleep 0.1; xdotool keyup F5
+  for _ in $(seq 100); do grep -q "Screenshot '" "$work/out.txt" && break; sleep 0.1; done
+  picture="$(sed -n "s/^Screenshot '\(.*\)' taken$/\1/p" "$work/out.txt" | tail -n1)"
+  if [ -n "$picture" ]; then cp "$work/game/$picture" "$shot"; else echo "measure_game: no screenshot" >&2; fi
+fi
 
 frames="$(echo "$shown" | awk '{ print $2 }')"
 elapsed="$(echo "$shown" | awk '{ print $4 }')"
