@@ -36,6 +36,8 @@
 
 namespace {
 
+double luminance(const uint8_t* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; }
+
 // A 4:3 window: a single board's viewport is the whole window, one pixel a HUD unit.
 constexpr int width = 800;
 constexpr int height = 600;
@@ -100,6 +102,44 @@ protected:
             if (s >= steps - drawn) drawFrame();
         }
     }
+    // Whether the HUD shows this text just here: drawn black on white in the board's HUD space,
+    // the text's own dark pixels (and a margin around them) must be what the HUD has dark.
+    // Returns the share of those pixels that disagree.
+    static double textMismatch(const PixelImage& hud, const Player& b, const char* text, float x, float y,
+                               float size, uint8_t align) {
+        glViewport(b.viewportX(), b.viewportY(), b.viewW, b.viewH);
+        setOrtho(800, 600);
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0, 0, 0, 1);
+        glColor4f(0, 0, 0, 1);
+        drawText(text, x, y, size, align);
+        glColor4f(1, 1, 1, 1);
+        const PixelImage ref = readScreen();
+        int x0 = ref.width, y0 = ref.height, x1 = -1, y1 = -1;
+        for (int py = 0; py < ref.height; ++py)
+            for (int px = 0; px < ref.width; ++px)
+                if (luminance(ref.at(px, py)) < 60) {
+                    x0 = std::min(x0, px), x1 = std::max(x1, px);
+                    y0 = std::min(y0, py), y1 = std::max(y1, py);
+                }
+        if (x1 < 0) return 1;
+        x0 = std::max(x0 - 6, 0), y0 = std::max(y0 - 3, 0);
+        x1 = std::min(x1 + 6, ref.width - 1), y1 = std::min(y1 + 3, ref.height - 1);
+        int disagree = 0, counted = 0;
+        for (int py = y0; py <= y1; ++py)
+            for (int px = x0; px <= x1; ++px) {
+                const double r = luminance(ref.at(px, py)), h = luminance(hud.at(px, py));
+                if (r < 60) {
+                    ++counted;
+                    disagree += h > 100;
+                } else if (r > 200) {
+                    ++counted;
+                    disagree += h < 40;
+                }
+            }
+        return static_cast<double>(disagree) / counted;
+    }
     PixelImage keep(const std::string& name) {
         PixelImage image = readScreen();
         writePng(testImagePath(VORNIK_BINARY_DIR, name + ".png"), image);
@@ -111,7 +151,6 @@ protected:
     std::unique_ptr<Player> boards[2];
 };
 
-double luminance(const uint8_t* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; }
 
 // Mean red, green and blue over a rectangle of an image (rows from the bottom).
 struct Means {
@@ -297,6 +336,27 @@ TEST_F(BoardDrawing, HudFramesAndTextStayInTheirBoxes) {
     }
 }
 
+TEST_F(BoardDrawing, HudTextsAndNumbersStandWhereTheyBelong) {
+    Player& b = make(0, PlayerSlot::Single, "content/maps/map1.txt");
+    b.level->enemies.clear();
+    b.shownScore = 1234567;
+    b.combo = 12;
+    drawFrame();
+    const PixelImage hud = keep("board_hud_texts");
+    struct Text {
+        const char* text;
+        float x, y, size;
+        uint8_t align;
+    };
+    const Text texts[] = {
+        {"Score", 582, 20, 25, TextAlign::Left},          {"1234567", 780, 20, 30, TextAlign::Right},
+        {"Combo", 457, 60, 25, TextAlign::Left},          {"12", 655, 60, 30, TextAlign::Right},
+        {"Firepower", 109, 543, 22, TextAlign::Right},    {"Resources", 397, 543, 22, TextAlign::Right},
+        {"Use temporary", 512, 234, 23, TextAlign::Left},
+    };
+    for (const Text& t : texts) EXPECT_LT(textMismatch(hud, b, t.text, t.x, t.y, t.size, t.align), 0.01) << t.text;
+}
+
 TEST_F(BoardDrawing, SplatsStayInTheGroundAfterTheyAreGone) {
     Player& b = make(0, PlayerSlot::Single, "content/maps/map1.txt");
     b.level->enemies.clear();
@@ -309,6 +369,39 @@ TEST_F(BoardDrawing, SplatsStayInTheGroundAfterTheyAreGone) {
     const BoardPicture after{readPixels(0, 0, 384, 512)};
     EXPECT_LT(after.at(100, 100), before.at(100, 100) - 10) << "the mark is burnt into the ground";
     EXPECT_NEAR(after.at(200, 300), before.at(200, 300), 1) << "and only there";
+}
+
+// Each effect shows on the board picture where it is, and leaves the far side of the board as it was.
+TEST_F(BoardDrawing, FlashesBeamsAndDebrisShowWhereTheyAre) {
+    struct Case {
+        const char* what;
+        void (*add)(Player&);
+        double nearX, nearY;
+    };
+    const Case cases[] = {
+        {"a zap's flash", [](Player& b) { b.flashes.emplace_back(b.level.get(), 0, 0, 40, 96, 120, 100, 165); }, 96, 120},
+        {"a strike's beam",
+         [](Player& b) { b.level->beams.emplace_back(1, 0, 0, 192, 600, 96, 120, 200, true); }, 144, 360},
+        {"a debris piece", [](Player& b) { b.debris.add(96, 120); }, 96, 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Player& b = make(0, PlayerSlot::Single, "content/maps/map1.txt");
+        b.level->enemies.clear();
+        b.renderBoard();
+        const BoardPicture plain{readPixels(0, 0, 384, 512)};
+        c.add(b);
+        b.renderBoard();
+        const BoardPicture shown{readPixels(0, 0, 384, 512)};
+        auto change = [&](double x, double y) {
+            double sum = 0;
+            for (int dy = -4; dy <= 4; ++dy)
+                for (int dx = -4; dx <= 4; ++dx) sum += std::abs(shown.at(x + dx, y + dy) - plain.at(x + dx, y + dy));
+            return sum / 81;
+        };
+        EXPECT_GT(change(c.nearX, c.nearY), 10);
+        EXPECT_LT(change(320, 440), 1);
+    }
 }
 
 TEST_F(BoardDrawing, StrikeFlaresAndAFullDisturbTurnsTheBoardViolet) {
@@ -520,6 +613,7 @@ TEST_F(BoutDrawing, DisturbBarLabelAndButtonOfEachBoard) {
 
     for (const Player* b : {&left, &right}) {
         SCOPED_TRACE(b == &left ? "left" : "right");
+        EXPECT_LT(textMismatch(screen, *b, "Disturb enemy", 582, 20, 25, TextAlign::Left), 0.01);
         // "Disturb enemy" reads from 582 to about 707, and no number stands at the right end.
         int darkRight = 0;
         for (int x = 576; x < 785; ++x)
