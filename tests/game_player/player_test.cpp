@@ -577,7 +577,13 @@ TEST_F(BoardTest, FullIncomingDisturbSendsEnemiesWithARedFlash) {
     // The extra spawn comes every 3 intervals of a wave: after 30 calls.
     for (int i = 0; i < 31; ++i) step();
     ASSERT_EQ(b.flashes.size(), 1u);
+    // A pure red flash on the new enemy.
+    const Enemy& sent = *b.level->enemies.back();
+    EXPECT_FLOAT_EQ(b.flashes[0].x, sent.x);
+    EXPECT_FLOAT_EQ(b.flashes[0].y, sent.y);
     EXPECT_FLOAT_EQ(b.flashes[0].r, 1.5f);
+    EXPECT_FLOAT_EQ(b.flashes[0].g, 0.0f);
+    EXPECT_FLOAT_EQ(b.flashes[0].b, 0.0f);
     EXPECT_FLOAT_EQ(b.flashes[0].radius, 65.0f);
     EXPECT_EQ(b.flashes[0].totalLife, 75);
     b.setIncomingDisturb(199);
@@ -648,6 +654,30 @@ TEST_F(BoardTest, MouseBoardButtonsSitWhereTheyAreDrawn) {
     Player& right = make(PlayerSlot::Right, true);
     const char* const labels[8] = {"0", "1", "2", "3", "", "", "", ""};
     for (int i = 0; i < 8; ++i) EXPECT_STREQ(right.controls[i]->label, labels[i]) << i;
+}
+
+// A single board in a 1000 x 600 window takes one window pixel for a HUD unit, 100 pixels
+// right: each button answers the mouse over its whole 32 x 32 face where the HUD draws it, and
+// not beside it.
+TEST_F(BoardTest, SingleBoardButtonsAnswerOverTheirWholeFace) {
+    struct Place {
+        int x, y;
+    };
+    const Place places[7] = {{10, 563}, {106, 563}, {202, 563}, {298, 563}, {724, 134}, {724, 314}, {470, 230}};
+    struct Point {
+        int dx, dy;
+        bool inside;
+    };
+    const Point points[] = {{1, 1, true},    {31, 1, true},   {1, 31, true},   {31, 31, true},
+                            {-2, 16, false}, {34, 16, false}, {16, -2, false}, {16, 34, false}};
+    Player& b = make(PlayerSlot::Single);
+    FakeInput mouse;
+    mouse.buttons[MouseButton::Left] = true;
+    for (int i = 0; i < 7; ++i)
+        for (const Point& p : points) {
+            mouse.moveMouse(b.viewportX() + places[i].x + p.dx, b.viewportY() + places[i].y + p.dy);
+            EXPECT_EQ(b.controls[i]->poll(), p.inside) << "control " << i << " at +" << p.dx << ", +" << p.dy;
+        }
 }
 
 TEST_F(BoardTest, MouseBoardIsPlayedInsideItsHitBoxes) {
