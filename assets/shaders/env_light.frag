@@ -7,7 +7,7 @@ uniform vec3 light_direction;
 uniform vec4 light_color;
 
 // The normal map's blue holds a constant; scaling it sets how deep the grain looks.
-const float flatness = 0.35;
+const float flatness = 0.45;
 const float spread = 1.5 / 512.0;
 // How much of the sand's own orange the light washes out, so that a map's light, not the
 // sand, sets the colour of the lit ground.

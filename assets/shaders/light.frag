@@ -9,7 +9,7 @@ uniform float light_distance;
 uniform vec4 light_color;
 varying vec2 boardPosition;
 
-const float flatness = 0.35;
+const float flatness = 0.45;
 
 // Adds light as it is up to the knee, then rolls it off towards the room above the ground.
 vec3 rollOff(vec3 light, vec3 room)

@@ -14,11 +14,11 @@ const float coneOuter = 0.80;  // cos of about 37 degrees: dark outside
 const float lampHeight = 100.0; // height of the lamp over the sand, board units
 const float poolReach = 28.0;
 // As the board light: the sand's grain, and the part of its orange a white lamp washes out.
-const float flatness = 0.35;
+const float flatness = 0.45;
 const float bleach = 0.55;
 
-// Adds light as it is up to the knee, then rolls it off towards the room left above the
-// ground's colour, so the cones stay sand under a lamp instead of flat yellow.
+// Adds light as it is up to the knee, then rolls it off towards the room, so the cones stay
+// sand under a lamp instead of flat yellow.
 vec3 rollOff(vec3 light, vec3 room)
 {
     vec3 knee = room * 0.5;
@@ -26,11 +26,11 @@ vec3 rollOff(vec3 light, vec3 room)
     return min(light, knee) + soft * (1.0 - exp(-max(light - knee, 0.0) / soft));
 }
 
-// The room left above the ambient pass: no map's ambient colour is above three quarters,
-// and a white ground still takes some light.
-vec3 headroom(vec3 ground)
+// The most a lamp adds: enough to carry a dark board, less over bright ground, so that its
+// cone on a bright board does not burn.
+vec3 lampRoom(vec3 ground)
 {
-    return 1.0 - 0.75 * ground;
+    return 0.4 - 0.2 * ground;
 }
 
 void main()
@@ -57,6 +57,5 @@ void main()
     float intensity = (cone * fall * 1.6 + pool * pool * 0.6) * diffuse;
     float grey = dot(ground, vec3(0.299, 0.587, 0.114));
     vec3 albedo = mix(ground, vec3(grey), bleach);
-    // Half the room: plenty on a dark board, and on a bright one the cone does not burn.
-    gl_FragColor = vec4(rollOff(albedo * light_color.rgb * intensity, 0.5 * headroom(ground)), 1.0);
+    gl_FragColor = vec4(rollOff(albedo * light_color.rgb * intensity, lampRoom(ground)), 1.0);
 }
