@@ -1,7 +1,7 @@
 // Every map's board late in a wave of its level, drawn through the real Player code: a picture
-// of each to look at (test_images/board_map_NN.png, and HUD close-ups hud_*.png of one), and what a player
-// needs of every map's light: the black squares stand out from the ground around them, and the
-// ground keeps its colour instead of burning out.
+// of each to look at (test_images/board_map_NN.png, and HUD close-ups hud_*.png of one), and
+// what a player needs of every map's light: the black squares stand out from the ground around
+// them, and the ground keeps its colour instead of burning out.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -87,7 +87,7 @@ void writeHudCloseUps(const PixelImage& shown) {
     struct Crop {
         const char* name;
         int x, y, w, h;
-    } crops[] = {{"hud_score", 420, 500, 380, 100},
+    } crops[] = {{"hud_score", 360, 500, 440, 100},
                  {"hud_upgrades", 420, 260, 380, 220},
                  {"hud_cannons", 420, 60, 380, 200},
                  {"hud_bottom_bar", 0, 0, 420, 70}};
