@@ -357,6 +357,27 @@ TEST_F(BoardDrawing, HudTextsAndNumbersStandWhereTheyBelong) {
     for (const Text& t : texts) EXPECT_LT(textMismatch(hud, b, t.text, t.x, t.y, t.size, t.align), 0.01) << t.text;
 }
 
+// The combo bar (450 to 660) fills green from its right end, 25 units a unit of combo time, and
+// is full from 8.4 on. Read between its label and its number.
+TEST_F(BoardDrawing, ComboBarFillsFromTheRightWithItsTimer) {
+    Player& b = make(0, PlayerSlot::Single, "content/maps/map1.txt");
+    b.level->enemies.clear();
+    const std::pair<float, int> cases[] = {{0, 660}, {2, 610}, {3, 585}, {4.2f, 555}, {8.4f, 450}, {20, 450}};
+    for (const auto& [timer, greenFrom] : cases) {
+        SCOPED_TRACE(testing::Message() << "combo timer " << timer);
+        b.comboTimer = timer;
+        drawFrame();
+        const PixelImage hud = readScreen();
+        for (int x = 540; x <= 620; ++x) {
+            if (std::abs(x - greenFrom) <= 2) continue;
+            const uint8_t* p = hud.at(x, 599 - 75);
+            const bool green = p[1] > 200 && p[0] < 60 && p[2] < 60;
+            const bool white = p[0] > 200 && p[1] > 200 && p[2] > 200;
+            EXPECT_TRUE(x > greenFrom ? green : white) << "x " << x;
+        }
+    }
+}
+
 TEST_F(BoardDrawing, SplatsStayInTheGroundAfterTheyAreGone) {
     Player& b = make(0, PlayerSlot::Single, "content/maps/map1.txt");
     b.level->enemies.clear();
@@ -479,6 +500,44 @@ TEST_F(BoardDrawing, SpeedUpBannerBlinksUntilItsLastStep) {
         for (int x = 60; x < 360; ++x)
             for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(after.at(x, y)[c] - none.at(x, y)[c]));
     EXPECT_LE(worst, 2) << "no banner on step 200";
+}
+
+// The baked banner: green letters over a red glow that spreads from them sideways and up and
+// down, on black.
+TEST_F(BoardDrawing, SpeedUpBannerGlowsRedAroundItsGreenLetters) {
+    Player& b = make(0, PlayerSlot::Single, "content/maps/map1.txt");
+    std::vector<uint8_t> texels(256 * 64 * 3);
+    glBindTexture(GL_TEXTURE_2D, b.speedUpBanner);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    auto at = [&](int x, int row) { return &texels[(static_cast<size_t>(row) * 256 + x) * 3]; };
+    int left = 256, right = -1, bottom = 64, top = -1;
+    for (int row = 0; row < 64; ++row)
+        for (int x = 0; x < 256; ++x) {
+            const uint8_t* p = at(x, row);
+            if (p[1] > 200 && p[0] < 100) {
+                left = std::min(left, x), right = std::max(right, x);
+                bottom = std::min(bottom, row), top = std::max(top, row);
+            }
+        }
+    ASSERT_LT(left, right) << "no green letters";
+    ASSERT_GE(left, 12);
+    ASSERT_GE(bottom, 4);
+    ASSERT_LE(top, 59);
+    // The strongest of one channel over columns x0-x1 and rows r0-r1.
+    auto strongest = [&](int channel, int x0, int x1, int r0, int r1) {
+        int m = 0;
+        for (int row = r0; row <= r1; ++row)
+            for (int x = x0; x <= x1; ++x) m = std::max<int>(m, at(x, row)[channel]);
+        return m;
+    };
+    EXPECT_GT(strongest(0, left - 3, left - 2, bottom, top), 40) << "glow left of the letters";
+    EXPECT_GT(strongest(0, right + 2, right + 3, bottom, top), 40) << "glow right of the letters";
+    EXPECT_GT(strongest(0, left, right, top + 2, top + 3), 40) << "glow above the letters";
+    EXPECT_GT(strongest(0, left, right, bottom - 3, bottom - 2), 40) << "glow below the letters";
+    EXPECT_LT(strongest(1, left - 3, left - 2, bottom, top), 40) << "the glow is red";
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_LT(strongest(channel, 0, left - 10, 0, 63), 8) << "black away from the letters";
 }
 
 TEST_F(BoardDrawing, GoldenBoardAtAFixedStep) {
