@@ -491,6 +491,15 @@ TEST_F(BoardDrawing, SpeedUpBannerBlinksUntilItsLastStep) {
         }
     EXPECT_NEAR(alpha, 50.0 / 60, 0.04);
     EXPECT_LT(shown.at(bestX, bestY)[0], none.at(bestX, bestY)[0] * (1 - alpha) + 12) << "green, not yellow";
+    // It stays inside its rectangle (60, 60)-(360, 130).
+    int outside = 0;
+    for (int y = 20; y < 200; ++y)
+        for (int x = 20; x < 400; ++x) {
+            if (x >= 60 && x < 360 && y >= 60 && y < 130) continue;
+            for (int c = 0; c < 3; ++c)
+                outside = std::max(outside, std::abs(shown.at(x, 599 - y)[c] - none.at(x, 599 - y)[c]));
+        }
+    EXPECT_LE(outside, 2) << "the banner strays out of its place";
 
     b.frame = 200;
     drawFrame();
