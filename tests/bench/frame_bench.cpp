@@ -14,12 +14,11 @@
 #include <ctime>
 #include <cstdio>
 #include <functional>
-#include <iostream>
 #include <memory>
-#include <streambuf>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "frontend/main_menu.h"
 #include "frontend/pause_menu.h"
 #include "game/control_button.h"
@@ -55,19 +54,6 @@ double processCpu() {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
-
-// The shader logs go nowhere while the benchmarks build what start-up builds.
-class Silence : public std::streambuf {
-public:
-    Silence() : saved(std::cout.rdbuf(this)) {}
-    ~Silence() override { std::cout.rdbuf(saved); }
-
-protected:
-    int overflow(int c) override { return c; }
-
-private:
-    std::streambuf* saved;
-};
 
 struct SceneState {
     virtual ~SceneState() = default;
