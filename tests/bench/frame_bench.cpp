@@ -230,8 +230,9 @@ void BM_PauseMenu(benchmark::State& state, Size size) {
 // colour cleared, every HUD, then the frame shown. The scene stays fixed: its splats are put
 // back before every frame, so each frame paints the same marks.
 struct BoardsScene : SceneState {
-    explicit BoardsScene(int players)
-        : boards("content/maps/map20.txt", players, BoardGraphics::Window, PeakBoards::lateGameSteps, 200) {
+    BoardsScene(int players, bool withStrike)
+        : boards("content/maps/map20.txt", players, BoardGraphics::Window, PeakBoards::lateGameSteps, 200,
+                 withStrike) {
         for (int i = 0; i < boards.count(); ++i) splats[i] = boards.board(i).splats;
     }
     void frame() {
@@ -245,10 +246,13 @@ struct BoardsScene : SceneState {
     std::vector<Splat> splats[2];
 };
 struct OneBoardScene : BoardsScene {
-    OneBoardScene() : BoardsScene(1) {}
+    OneBoardScene() : BoardsScene(1, true) {}
 };
 struct TwoBoardsScene : BoardsScene {
-    TwoBoardsScene() : BoardsScene(2) {}
+    TwoBoardsScene() : BoardsScene(2, true) {}
+};
+struct TwoBoardsNoStrikeScene : BoardsScene {
+    TwoBoardsNoStrikeScene() : BoardsScene(2, false) {}
 };
 
 void BM_OneBoard(benchmark::State& state, Size size) {
@@ -266,6 +270,15 @@ void BM_TwoBoards(benchmark::State& state, Size size) {
     measure(state, [&] { scene.frame(); });
 }
 
+// The same bout in the ordinary run of its late game: no strike's beams fanning over the boards.
+void BM_TwoBoardsNoStrike(benchmark::State& state, Size size) {
+    if (!Screen::use(size)) return state.SkipWithError("no window");
+    TwoBoardsNoStrikeScene& scene = Screen::scene<TwoBoardsNoStrikeScene>();
+    measure(state, [&] { scene.frame(); });
+    state.counters["beams"] = static_cast<double>(scene.boards.board(0).level->beams.size() +
+                                                  scene.boards.board(1).level->beams.size());
+}
+
 using Scene = void (*)(benchmark::State&, Size);
 
 }  // namespace
@@ -278,6 +291,7 @@ int main(int argc, char** argv) {
         {"PauseMenu", BM_PauseMenu},
         {"OneBoard", BM_OneBoard},
         {"TwoBoards", BM_TwoBoards},
+        {"TwoBoardsNoStrike", BM_TwoBoardsNoStrike},
     };
     // Grouped by size: each size opens its window and builds its resources once.
     for (const Size& size : sizes) {
