@@ -162,6 +162,16 @@ void BM_Reference(benchmark::State& state, Size size) {
     measure(state, [] { Screen::referenceFrame(); });
 }
 
+// The reference without its quad: what the swap alone costs (the resolve of the multisampled
+// back buffer and the copy to the X server), which every frame of every screen pays.
+void BM_ClearAndSwap(benchmark::State& state, Size size) {
+    if (!Screen::use(size)) return state.SkipWithError("no window");
+    measure(state, [] {
+        glClear(GL_COLOR_BUFFER_BIT);
+        swapBuffers();
+    });
+}
+
 // The menu with its first screen built, drawn without running its loop.
 class StillMenu : public MainMenu {
 public:
@@ -236,8 +246,14 @@ struct BoardsScene : SceneState {
         for (int i = 0; i < boards.count(); ++i) splats[i] = boards.board(i).splats;
     }
     void frame() {
+        renderBoards();
+        showHuds();
+    }
+    void renderBoards() {
         for (int i = 0; i < boards.count(); ++i) boards.board(i).splats = splats[i];
         for (int i = 0; i < boards.count(); ++i) boards.board(i).renderBoard();
+    }
+    void showHuds() {
         glClear(GL_COLOR_BUFFER_BIT);
         for (int i = 0; i < boards.count(); ++i) boards.board(i).drawHud();
         presentFrame();
@@ -279,6 +295,22 @@ void BM_TwoBoardsNoStrike(benchmark::State& state, Size size) {
                                                   scene.boards.board(1).level->beams.size());
 }
 
+// The two halves of that frame apart, to tell what each costs: the boards' own pictures
+// (lighting, shadows, enemies, beams, the copies of the board area), then the HUDs over the
+// cleared window and the swap. The HUDs draw the pictures the boards made just before.
+void BM_TwoBoardsPicturesOnly(benchmark::State& state, Size size) {
+    if (!Screen::use(size)) return state.SkipWithError("no window");
+    TwoBoardsScene& scene = Screen::scene<TwoBoardsScene>();
+    measure(state, [&] { scene.renderBoards(); });
+}
+
+void BM_TwoBoardsHudsAndSwap(benchmark::State& state, Size size) {
+    if (!Screen::use(size)) return state.SkipWithError("no window");
+    TwoBoardsScene& scene = Screen::scene<TwoBoardsScene>();
+    scene.renderBoards();
+    measure(state, [&] { scene.showHuds(); });
+}
+
 using Scene = void (*)(benchmark::State&, Size);
 
 }  // namespace
@@ -286,12 +318,15 @@ using Scene = void (*)(benchmark::State&, Size);
 int main(int argc, char** argv) {
     const std::pair<const char*, Scene> scenes[] = {
         {"Reference", BM_Reference},
+        {"ClearAndSwap", BM_ClearAndSwap},
         {"MainMenu", BM_MainMenu},
         {"Credits", BM_Credits},
         {"PauseMenu", BM_PauseMenu},
         {"OneBoard", BM_OneBoard},
         {"TwoBoards", BM_TwoBoards},
         {"TwoBoardsNoStrike", BM_TwoBoardsNoStrike},
+        {"TwoBoardsPicturesOnly", BM_TwoBoardsPicturesOnly},
+        {"TwoBoardsHudsAndSwap", BM_TwoBoardsHudsAndSwap},
     };
     // Grouped by size: each size opens its window and builds its resources once.
     for (const Size& size : sizes) {
