@@ -74,6 +74,8 @@ TEST_F(MatchTest, TitleGivesWayToTheFirstLessonInStep550) {
     EXPECT_EQ(match->hints[0]->text, "Quiet map 1");
     EXPECT_EQ(match->hints[0]->x, titleHintX(1000, 11));
     EXPECT_EQ(match->hints[0]->y, 245);
+    EXPECT_EQ(match->hints[0]->size, 50);
+    EXPECT_LE(match->hints[0]->arrowAngle, 0) << "the title has no arrow";
     EXPECT_EQ(match->hintOriginX, 100);
     EXPECT_EQ(match->hintOriginY, 0);
 
@@ -88,6 +90,33 @@ TEST_F(MatchTest, TitleGivesWayToTheFirstLessonInStep550) {
     EXPECT_EQ(match->hints[0]->x, 110);
     EXPECT_EQ(match->hints[0]->y, 480);
     end(match);
+}
+
+// The lessons are placed from the board's viewport scaled into the 600-unit
+// space, so they sit on the board whatever the window's shape.
+TEST_F(MatchTest, FirstLessonSitsOnTheBoardInEveryWindowShape) {
+    const struct {
+        int16_t width;
+        int16_t height;
+        int16_t originX;
+        int16_t originY;
+    } cases[] = {
+        {1000, 600, 100, 0},   // the board from x 100, the virtual space the window's pixels
+        {1920, 1080, 133, 0},  // 240 of 1920 pixels in 1066 units: 133.25
+        {1280, 1024, 0, 18},   // 32 of 1024 pixels in 600 units: 18.75
+    };
+    for (const auto& c : cases) {
+        setScreenSize(c.width, c.height);
+        auto match = make(1, 0, 1);
+        EXPECT_EQ(match->hintOriginX, c.originX) << c.width << "x" << c.height;
+        EXPECT_EQ(match->hintOriginY, c.originY) << c.width << "x" << c.height;
+        match->stepTo(550);
+        ASSERT_EQ(match->hints.size(), 1u);
+        EXPECT_EQ(match->hints[0]->text, "Set the amount of cannons");
+        EXPECT_EQ(match->hints[0]->x, c.originX + 10) << c.width << "x" << c.height;
+        EXPECT_EQ(match->hints[0]->y, c.originY + 480) << c.width << "x" << c.height;
+        end(match);
+    }
 }
 
 TEST_F(MatchTest, TutorialStageFollowsMapModeAndSetting) {
