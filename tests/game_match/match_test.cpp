@@ -40,6 +40,10 @@ protected:
             f << "Quiet map " << map << "\n0\n1.5\n0\n0.5\n0\n100000\n0\n100000\n0\n100000\n0\n1\n0\n"
               << "3\n30\n280\n-1\n0.4\n0.45\n1.35\n0.8\n0.8\n0.75\n0.6\n0.7\n1000\n0\n";
         }
+        // Map 4 loses a board without cannons within seconds.
+        std::ofstream(SteppedMatch::path(4))
+            << "Quick loss\n20\n1.0\n0\n4.0\n0\n10\n0\n10\n0\n300\n60\n2\n0\n5\n20\n300\n"
+            << "-1.0\n0.4\n0.45\n1.35\n0.8\n0.8\n0.75\n0.6\n0.7\n100\n0\n";
         // New files and missing sounds say so.
         testing::internal::CaptureStdout();
         setTutorialEnabled(true);
@@ -229,6 +233,64 @@ TEST_F(MatchTest, EachBoardOfABoutGetsTheLowByteOfTheOthersMeter) {
     EXPECT_EQ(match->player2->incomingDisturb, match->player1->disturbLevel() & 0xFF);
     EXPECT_GT(match->player2->incomingDisturb, 0);
     end(match);
+}
+
+// The end is decided from the boards as they stand after this step's update:
+// the outcome comes in the very step a board falls, and the outro that follows
+// keeps both boards stepping.
+TEST_F(MatchTest, OutcomeComesInTheStepABoardFallsAndTheBoardsStepOnInTheOutro) {
+    const struct {
+        uint8_t players;
+        MatchOutcome outcome;
+    } cases[] = {
+        {1, MatchOutcome::GameOver},
+        {2, MatchOutcome::Player2Wins},  // the keyboard's board, left without cannons
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.players) + " players";
+        auto match = make(c.players, 0, 4);
+        input.hold('0');
+        while (match->player1->boardState() == BoardState::Playing && match->stepCount < 3000) match->step();
+        ASSERT_EQ(match->player1->boardState(), BoardState::Lost) << name << ": the board never fell";
+        EXPECT_EQ(match->outcome, c.outcome) << name;
+        EXPECT_EQ(match->outroCounter, 500) << name;
+
+        const uint32_t frames1 = match->player1->frame;
+        const uint32_t frames2 = match->player2 ? match->player2->frame : 0;
+        match->stepTo(match->stepCount + 100);
+        EXPECT_EQ(match->outroCounter, 400) << name;
+        EXPECT_EQ(match->player1->frame, frames1 + 100) << name;
+        if (match->player2) {
+            EXPECT_EQ(match->player2->frame, frames2 + 100) << name;
+        }
+        input.release('0');
+        end(match);
+    }
+}
+
+TEST_F(MatchTest, ASinglePlayerMatchEndsWithItsBoardsResult) {
+    const struct {
+        uint8_t survival;
+        BoardState state;
+        uint32_t score;
+        MatchOutcome outcome;
+    } cases[] = {
+        {0, BoardState::Completed, 50, MatchOutcome::StageCompleted},
+        {0, BoardState::Completed, 150, MatchOutcome::StageCompletedHiScore},
+        {0, BoardState::Lost, 150, MatchOutcome::GameOver},
+        {1, BoardState::Lost, 50, MatchOutcome::GameOver},
+        {1, BoardState::Lost, 150, MatchOutcome::GameOverHiScore},
+    };
+    for (const auto& c : cases) {
+        auto match = make(1, c.survival, 3);
+        match->step();
+        match->player1->bestScore = 100;
+        match->player1->score = c.score;
+        match->player1->state = static_cast<uint8_t>(c.state);
+        match->step();
+        EXPECT_EQ(match->outcome, c.outcome) << int(c.survival) << " " << int(c.state) << " " << c.score;
+        end(match);
+    }
 }
 
 }  // namespace

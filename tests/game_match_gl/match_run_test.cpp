@@ -321,6 +321,16 @@ TEST_F(MatchRun, EachOutcomeShowsItsEndTextOverTheVeil) {
         for (size_t i = 0; i < alone.rgba.size(); i += 4) ink += brightness(&alone.rgba[i]) > 160;
         ASSERT_GT(ink, 1000u) << name;
         EXPECT_LT(inkDifference(shown, alone), ink / 100) << name;
+        // The text stands at full strength on the veil: its letters are white.
+        double core = 0;
+        size_t corePixels = 0;
+        for (size_t i = 0; i < alone.rgba.size(); i += 4) {
+            if (brightness(&alone.rgba[i]) < 250) continue;
+            core += brightness(&shown.rgba[i]);
+            ++corePixels;
+        }
+        ASSERT_GT(corePixels, 500u) << name;
+        EXPECT_GT(core / corePixels, 240) << name << ": the end text is not opaque";
     }
 }
 
