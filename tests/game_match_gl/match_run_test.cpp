@@ -207,6 +207,36 @@ TEST_F(MatchRun, AWindowClosedDuringThePauseMenuQuitsAtTheEndOfThatStepWithoutTr
     EXPECT_LT(beforeEnd - closedAt, 3 * step);
 }
 
+// Esc, P and the right button each open the pause menu in the step they go
+// down; the window is then closed in the menu, which stops the match there.
+TEST_F(MatchRun, EachPauseInputOpensThePauseMenu) {
+    if (!start()) return;
+    ASSERT_TRUE(windowActive()) << "the test window needs the focus";
+    const struct {
+        const char* name;
+        int32_t key;  // 0: the right button
+    } cases[] = {{"Esc", Key::Escape}, {"P", 'P'}, {"right button", 0}};
+    for (const auto& c : cases) {
+        glfwSetWindowShouldClose(window, GLFW_FALSE);
+        RunMatch match(1, "content/maps/map1.txt");
+        int sleeps = 0;
+        atEachSleep = [&] {
+            ++sleeps;
+            if (sleeps == 10) {
+                if (c.key) input.hold(c.key);
+                else input.buttons[MouseButton::Right] = true;
+            }
+            if (sleeps == 20) closeWindow();
+        };
+        match.run();
+        atEachSleep = nullptr;
+        input.keys.clear();
+        input.buttons[MouseButton::Right] = false;
+        EXPECT_EQ(match.stepCount, 11u) << c.name << " did not pause";
+        EXPECT_EQ(match.result(), static_cast<uint8_t>(MatchResult::Quit)) << c.name;
+    }
+}
+
 TEST_F(MatchRun, AWindowClosedDuringTheOutroQuitsInsteadOfChangingLevel) {
     if (!start()) return;
     ASSERT_TRUE(windowActive()) << "the test window needs the focus";
