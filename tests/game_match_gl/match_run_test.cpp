@@ -395,6 +395,10 @@ TEST_F(MatchRun, OutroEndsInStaticThatEatsTheLastPicture) {
 
     EXPECT_LT(meanBrightness(firstStep, 250, 0, 1000, 600), 0.25 * meanBrightness(fadedIn, 250, 0, 1000, 600))
         << "no fade-in";
+    // Left of the board's viewport, under the frame-rate overlay, the window
+    // stays black: the board drawn off screen in the lower-left corner is
+    // cleared before the panel goes on.
+    EXPECT_EQ(brightShare(fadedIn, 0, 150, 95, 600, 8), 0) << "the off-screen board shows at the window's edge";
     // Above the text the veil leaves nothing bright; snow is bright.
     EXPECT_LT(brightShare(lastVeil, 250, 0, 1000, 150, 128), 0.001);
     EXPECT_GT(brightShare(firstStatic, 250, 0, 1000, 150, 128), 0.004) << "no static at outro counter 150";
