@@ -361,6 +361,18 @@ TEST_F(MatchRun, EachOutcomeShowsItsEndTextOverTheVeil) {
         }
         ASSERT_GT(corePixels, 500u) << name;
         EXPECT_GT(core / corePixels, 240) << name << ": the end text is not opaque";
+        // The map's title box lies under the veil, darkened like the boards:
+        // compared where the end text leaves it alone.
+        double boxBefore = 0, boxShown = 0;
+        for (int y = 250; y < 310; ++y)
+            for (int x = 410; x < 590; ++x) {
+                const int row = alone.height - 1 - y;
+                if (brightness(alone.at(x, row)) != 0) continue;
+                boxBefore += brightness(before.at(x, row));
+                boxShown += brightness(shown.at(x, row));
+            }
+        ASSERT_GT(boxBefore, 0) << name;
+        EXPECT_NEAR(boxShown / boxBefore, 0.2, 0.05) << name << ": the title box is not under the veil";
     }
 }
 
