@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
+#include <GLFW/glfw3.h>
 
 #include <cstdint>
 #include <string>
@@ -11,29 +12,13 @@
 #include "render/screen_capture.h"
 #include "render/shader_programs.h"
 #include "render/shown_frame.h"
+#include "render/text.h"
 #include "render/texture.h"
 #include "support/gl_context.h"
 
 namespace {
 
 using MenuDrawingTest = MenuTest;
-
-// A rectangle in window pixels, y counted from the top.
-struct Box {
-    int left, top, right, bottom;
-};
-
-bool lit(const PixelImage& image, int x, int yTop) {
-    const uint8_t* p = image.at(x, image.height - 1 - yTop);
-    return p[0] + p[1] + p[2] > 60;
-}
-
-int litIn(const PixelImage& image, Box box) {
-    int count = 0;
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x) count += lit(image, x, y);
-    return count;
-}
 
 // Pixels that differ between two pictures, and whether all of them lie inside the box.
 struct Difference {
@@ -52,6 +37,18 @@ Difference differences(const PixelImage& a, const PixelImage& b, Box box) {
             if (x < box.left || x >= box.right || top < box.top || top >= box.bottom) d.inside = false;
         }
     return d;
+}
+
+// Pixels that differ between two pictures inside the box.
+int changedIn(const PixelImage& a, const PixelImage& b, Box box) {
+    int count = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) {
+            const uint8_t* p = a.at(x, a.height - 1 - y);
+            const uint8_t* q = b.at(x, b.height - 1 - y);
+            count += p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
+        }
+    return count;
 }
 
 PixelImage renderAt(MainMenu& menu, uint32_t frame) {
@@ -151,15 +148,32 @@ TEST_F(MenuDrawingTest, ANewScreenFadesInOverTheOneLeftDuringItsFirst40Frames) {
     EXPECT_GT(litIn(first, titleBox), litIn(mainScreen, titleBox) / 2);
     EXPECT_LT(litIn(first, valuesBox), litIn(settled, valuesBox) / 5);
     EXPECT_EQ(litIn(settled, titleBox), 0);
+    // Still coming in late in the fade; from frame 41 on the picture no longer changes.
+    const Box all{0, 0, 800, 600};
+    const PixelImage late = renderAt(*menu, 60);
+    EXPECT_GT(differences(renderAt(*menu, 35), late, all).count, 0);
+    EXPECT_EQ(differences(settled, late, all).count, 0);
+}
+
+// The steps are counted from the building of each screen: a screen opened late in the
+// menu still fades in, and the title coming back plays its opening again.
+TEST_F(MenuDrawingTest, EveryScreenCountsItsStepsFromWhenItWasBuilt) {
+    const Box titleBox{228, 10, 573, 90};
+    for (int i = 0; i < 100; ++i) step();
+    menu->selected = 3;
+    press(GLFW_KEY_ENTER);
+    ASSERT_EQ(menu->screen, MenuScreen::Settings);
+    menu->render();
+    EXPECT_GT(litIn(readScreen(), titleBox), 0);  // the main screen fading out under it
+    press(GLFW_KEY_ESCAPE);
+    ASSERT_EQ(menu->screen, MenuScreen::Main);
+    for (int i = 0; i < 40; ++i) step();
+    menu->render();
+    const PixelImage opening = readScreen();
+    EXPECT_GT(changedIn(opening, renderAt(*menu, 347), titleBox), 0);
 }
 
 TEST_F(MenuDrawingTest, CreditsGlowBuildsUpAndStartsFreshWhenShownAgain) {
-    auto background = [] {
-        glClear(GL_COLOR_BUFFER_BIT);
-        useProgram(shaderPrograms[ShaderProgram::Basic]);
-        drawScreenCapture(CaptureSlot::MenuBackground);
-        return readScreen();
-    };
     const Box aboveFirstLine{0, 0, 800, 45};  // the first line's glyphs start at y 50
     menu->showCredits();
     for (uint32_t frame = 1; frame <= 120; ++frame) renderAt(*menu, frame);
@@ -172,6 +186,127 @@ TEST_F(MenuDrawingTest, CreditsGlowBuildsUpAndStartsFreshWhenShownAgain) {
     menu->showMainScreen();
     menu->showCredits();
     EXPECT_EQ(litIn(background(), {0, 0, 800, 600}), 0);
+}
+
+// Brightness of a box, all three channels added.
+long brightness(const PixelImage& image, Box box) {
+    long sum = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) {
+            const uint8_t* p = image.at(x, image.height - 1 - y);
+            sum += p[0] + p[1] + p[2];
+        }
+    return sum;
+}
+
+// The title's look repeats every 300 steps, so a frame is compared with the frame 300 steps
+// later or earlier, where the title rests.
+TEST_F(MenuDrawingTest, TheTitleFallsApartAndComesBackOnTime) {
+    const Box title{200, 0, 600, 140};
+    struct Case {
+        uint32_t frame, resting;
+        const char* expected;  // "same", "differs" or "brighter"
+    };
+    const Case cases[] = {
+        {4100, 3800, "same"},       // the second program starts with the resting look
+        {4190, 3890, "differs"},    // and tears the letters from step 4113 on
+        {5112, 5412, "brighter"},   // the letters come back twice over
+        {5121, 5421, "differs"},    // the second copy nearly faded
+        {5122, 5422, "same"},       // and gone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const PixelImage shown = renderAt(*menu, c.frame);
+        const PixelImage resting = renderAt(*menu, c.resting);
+        const int changed = changedIn(shown, resting, title);
+        if (std::string(c.expected) == "same") EXPECT_EQ(changed, 0);
+        if (std::string(c.expected) == "differs") EXPECT_GT(changed, 0);
+        if (std::string(c.expected) == "brighter")
+            EXPECT_GT(brightness(shown, title), brightness(resting, title) * 13 / 10);
+    }
+
+    // The permuted letters show from step 4413 to 5111: slot 0 shows letter 5 then.
+    const Box slot0{228, 10, 356, 138};
+    for (uint32_t frame : {4412u, 4413u, 5111u, 5112u}) {
+        SCOPED_TRACE(frame);
+        const PixelImage whole = renderAt(*menu, frame);
+        const GLuint fifth = menu->letterTextures[4];
+        menu->letterTextures[4] = 0;
+        const PixelImage withoutFifth = renderAt(*menu, frame);
+        menu->letterTextures[4] = fifth;
+        EXPECT_EQ(changedIn(whole, withoutFifth, slot0) > 0, frame >= 4413 && frame <= 5111);
+    }
+}
+
+TEST_F(MenuDrawingTest, TheVersionLineShowsSteadilyOnceTheScreenIsIn) {
+    const Box line{0, 560, 300, 600};
+    const PixelImage early = renderAt(*menu, 41);
+    EXPECT_EQ(changedIn(early, renderAt(*menu, 301), line), 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    menu->setProjection();
+    useEasterEgg2Program(200);
+    drawText("version 1.1", 10, 570, 18, TextAlign::Left);
+    useProgram(shaderPrograms[ShaderProgram::Basic]);
+    const PixelImage expected = readScreen();
+    EXPECT_GT(litIn(expected, line), 50);
+    EXPECT_TRUE(sameIn(early, expected, line));
+}
+
+TEST_F(MenuDrawingTest, CreditsLinesComeInOneAfterAnother) {
+    struct Line {
+        int top, bottom;
+        uint32_t start;  // the step at which it begins to come in
+    };
+    const Line lines[] = {{50, 85, 30},    {100, 135, 100}, {140, 170, 140}, {175, 205, 180}, {210, 240, 220},
+                          {245, 275, 260}, {295, 330, 330}, {335, 365, 370}, {370, 400, 410}, {405, 435, 450}};
+    for (const Line& l : lines) {
+        SCOPED_TRACE(l.top);
+        const Box band{0, l.top, 800, l.bottom};
+        // The first line starts under the screen's own fade-in, whose static hides it.
+        if (l.start > 40) {
+            menu->showCredits();
+            EXPECT_EQ(litIn(renderAt(*menu, l.start), band), 0);
+        }
+        menu->showCredits();
+        EXPECT_GT(litIn(renderAt(*menu, l.start + 45), band), 200);
+    }
+}
+
+TEST_F(MenuDrawingTest, PagesCrossFadeOverThirtySteps) {
+    menu->showHowToPlay();
+    // Page 1 plain red, page 2 plain green.
+    const uint8_t colours[2][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}};
+    for (int i = 0; i < 2; ++i) {
+        glDeleteTextures(1, &menu->pageTextures[i]);
+        createTexture(&menu->pageTextures[i]);
+        uint8_t texels[16];
+        for (int t = 0; t < 16; ++t) texels[t] = colours[i][t % 4];
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    }
+    menu->previousPage = 1;
+    menu->page = 2;
+    struct Case {
+        uint8_t pageFade;
+        double oldShare;  // of the page left
+    };
+    // Set to 30 by the turn and counted down before each frame.
+    const Case cases[] = {{25, 25.0 / 30}, {15, 0.5}, {5, 5.0 / 30}, {0, 0}};
+    const Box inside{10, 10, 790, 500};
+    const double pixels = 780.0 * 490.0 * 255.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.pageFade));
+        menu->pageFade = c.pageFade;
+        const PixelImage shown = renderAt(*menu, 100);
+        double red = 0, green = 0;
+        for (int y = inside.top; y < inside.bottom; ++y)
+            for (int x = inside.left; x < inside.right; ++x) {
+                const uint8_t* p = shown.at(x, shown.height - 1 - y);
+                red += p[0];
+                green += p[1];
+            }
+        EXPECT_NEAR(red / pixels, c.oldShare, 0.05);
+        EXPECT_NEAR(green / pixels, 1 - c.oldShare, 0.05);
+    }
 }
 
 }  // namespace
