@@ -3,7 +3,9 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -270,6 +272,66 @@ TEST_F(MenuDrawingTest, CreditsLinesComeInOneAfterAnother) {
         menu->showCredits();
         EXPECT_GT(litIn(renderAt(*menu, l.start + 45), band), 200);
     }
+}
+
+TEST_F(MenuDrawingTest, CreditsReadTheirLinesOnceAllHaveComeIn) {
+    struct Line {
+        const char* text;
+        float y, size;
+    };
+    const Line lines[] = {{"Game created by Orvo Talmik", 50, 35},
+                          {"Music by:", 100, 35},
+                          {"Pelbrook12, Hollowmar", 140, 30},
+                          {"quernmadlows", 175, 30},
+                          {"Ravenet", 210, 30},
+                          {"Dunmarle", 245, 30},
+                          {"Libraries used:", 295, 35},
+                          {"Audio engine : OpenAL Soft and Ogg Vorbis", 335, 30},
+                          {"OpenGL Extension Wrangler (glew)", 370, 30},
+                          {"OpenGL Framework (glfw)", 405, 30}};
+    // One frame on a fresh background, late enough for the last line to be in.
+    menu->showCredits();
+    const PixelImage shown = renderAt(*menu, 500);
+    glClear(GL_COLOR_BUFFER_BIT);
+    menu->setProjection();
+    for (const Line& l : lines) {
+        useCreditsProgram(1000);
+        drawText(l.text, 400, l.y, l.size, TextAlign::Centre);
+    }
+    // The one pass of the afterglow that the frame has had.
+    useProgram(shaderPrograms[ShaderProgram::StaticTransition2]);
+    postProcessScreen();
+    useProgram(shaderPrograms[ShaderProgram::Basic]);
+    const PixelImage expected = readScreen();
+    const Box text{0, 40, 800, 450};
+    EXPECT_GT(litIn(expected, text), 5000);
+    EXPECT_TRUE(sameIn(shown, expected, text));
+}
+
+// Drawn additively, the title is the sum of its letters, glows and all.
+TEST_F(MenuDrawingTest, TheTitleLettersAddUp) {
+    const Box title{200, 0, 600, 140};
+    const PixelImage whole = renderAt(*menu, 300);
+    std::vector<int> sum(static_cast<size_t>(whole.width) * whole.height * 3, 0);
+    const std::vector<GLuint> letters(menu->letterTextures, menu->letterTextures + 6);
+    for (int alone = 0; alone < 6; ++alone) {
+        for (int i = 0; i < 6; ++i) menu->letterTextures[i] = i == alone ? letters[i] : 0;
+        const PixelImage one = renderAt(*menu, 300);
+        for (int y = title.top; y < title.bottom; ++y)
+            for (int x = title.left; x < title.right; ++x)
+                for (int c = 0; c < 3; ++c)
+                    sum[(static_cast<size_t>(y) * whole.width + x) * 3 + c] += one.at(x, one.height - 1 - y)[c];
+    }
+    for (int i = 0; i < 6; ++i) menu->letterTextures[i] = letters[i];
+    int off = 0;
+    for (int y = title.top; y < title.bottom; ++y)
+        for (int x = title.left; x < title.right; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const int added = std::min(255, sum[(static_cast<size_t>(y) * whole.width + x) * 3 + c]);
+                off += std::abs(added - whole.at(x, whole.height - 1 - y)[c]) > 4;
+            }
+    // A few edge samples round apart; blending the letters over each other would part thousands.
+    EXPECT_LT(off, 100);
 }
 
 TEST_F(MenuDrawingTest, PagesCrossFadeOverThirtySteps) {

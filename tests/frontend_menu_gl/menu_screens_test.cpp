@@ -50,6 +50,13 @@ TEST_F(MenuScreensTest, SettingsShowTheStoredValuesBesideTheirRows) {
         EXPECT_GT(litIn(expected, {0, 0, 800, 600}), 1000);
         EXPECT_TRUE(sameIn(shown, expected, {0, 0, 800, 600}));
     }
+    // Over it, every frame, the labels: left-aligned 115 units left of their anchor.
+    menu->screenFrame = 60;
+    menu->render();
+    const PixelImage frame = readScreen();
+    const Box firstLabel{132, 93, 365, 127};
+    EXPECT_TRUE(sameIn(frame, textAlone("Resolution:", 135, 95, 30, TextAlign::Left), firstLabel));
+    EXPECT_GT(litIn(frame, firstLabel), 200);
 }
 
 TEST_F(MenuScreensTest, EachScreenHasItsButtonsInOrderAndInPlace) {
