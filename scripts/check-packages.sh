@@ -23,6 +23,7 @@ fi
 # out: they install the list, so they are there before it.
 programs=(
   make bash nproc rm cmake ctest xvfb-run clang clang++   # Makefile
+  python3                                                 # Makefile (balance)
   dpkg-query grep id                                      # install-deps.sh
   find sort mktemp cp tail basename                       # run-fuzzers.sh
   awk xargs dirname                                       # check-includes.sh, this check
