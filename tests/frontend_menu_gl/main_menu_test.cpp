@@ -157,7 +157,7 @@ TEST_F(MainMenuTest, HowToPlayPagesTurnOncePerFade) {
     // Back through the pages with "Previous page": it keeps the focus until the first page.
     for (int page = 3; page >= 1; --page) {
         for (int i = 0; i < 30; ++i) step();
-        menu->selected = 2;
+        ASSERT_EQ(menu->selected, 2);
         press(GLFW_KEY_ENTER);
         EXPECT_EQ(menu->page, page);
     }

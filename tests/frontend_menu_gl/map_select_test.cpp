@@ -98,6 +98,19 @@ TEST_F(MapSelectTest, ButtonsAreNumberedTitlesAndOnePlayerFramesTheFirstRow) {
         ASSERT_EQ(menu->unlockedMaps, 10);
         EXPECT_EQ(labels()[0], "1.  Title 1");
         EXPECT_EQ(labels()[9], "10. Title 10");
+        // Rows 24 units apart from y 45 in the table's left column, hit across the whole width.
+        for (uint8_t k = 1; k <= 10; ++k) {
+            const MenuButton& button = menu->buttons->buttons[k - 1];
+            EXPECT_EQ(button.x, menu->columnX);
+            EXPECT_EQ(button.y, 45 + 24 * (k - 1));
+            EXPECT_EQ(button.size, 20);
+            EXPECT_EQ(button.fullRow, 1);
+        }
+        const MenuButton& back = menu->buttons->buttons[10];
+        EXPECT_STREQ(back.label, "Back");
+        EXPECT_EQ(back.x, 400);
+        EXPECT_EQ(back.y, 570);
+        EXPECT_EQ(back.fullRow, 0);
         EXPECT_EQ(menu->highlights.size(), c.highlights);
     }
 }
@@ -145,7 +158,6 @@ TEST_F(MapSelectTest, TheScoreTableShowsWhatEachModeCounts) {
         bool bars;
     };
     const uint8_t left = TextAlign::Left, right = TextAlign::Right;
-    const Box headerBand{0, 5, 800, 29};
     auto row = [](int k, int from, int to) { return Box{from, rowTop(k) - 2, to, rowTop(k) + 22}; };
     const Text mapHeader{"    MAP", 71, 7, 20, left, {0, 5, 300, 29}, false};
     const Text totalLabel{"Total score", 206, 514, 23, left, {190, 510, 460, 540}, false};
@@ -202,7 +214,9 @@ TEST_F(MapSelectTest, TheScoreTableShowsWhatEachModeCounts) {
             SCOPED_TRACE(t.text);
             const PixelImage expected =
                 textAlone(t.text.c_str(), t.x, t.y, t.size, t.align, 1, t.red ? 0 : 1, t.red ? 0 : 1);
-            if (!t.text.empty()) EXPECT_GT(litIn(expected, t.box), 20);
+            if (!t.text.empty()) {
+                EXPECT_GT(litIn(expected, t.box), 20);
+            }
             EXPECT_TRUE(sameIn(shown, expected, t.box));
         }
         if (c.bars) {

@@ -205,26 +205,30 @@ long brightness(const PixelImage& image, Box box) {
 // later or earlier, where the title rests.
 TEST_F(MenuDrawingTest, TheTitleFallsApartAndComesBackOnTime) {
     const Box title{200, 0, 600, 140};
+    enum class Look { Same, Differs, Brighter };
     struct Case {
         uint32_t frame, resting;
-        const char* expected;  // "same", "differs" or "brighter"
+        Look expected;
     };
     const Case cases[] = {
-        {4100, 3800, "same"},       // the second program starts with the resting look
-        {4190, 3890, "differs"},    // and tears the letters from step 4113 on
-        {5112, 5412, "brighter"},   // the letters come back twice over
-        {5121, 5421, "differs"},    // the second copy nearly faded
-        {5122, 5422, "same"},       // and gone
+        {4100, 3800, Look::Same},      // the second program starts with the resting look
+        {4190, 3890, Look::Differs},   // and tears the letters from step 4113 on
+        {5112, 5412, Look::Brighter},  // the letters come back twice over
+        {5121, 5421, Look::Differs},   // the second copy nearly faded
+        {5122, 5422, Look::Same},      // and gone
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
         const PixelImage shown = renderAt(*menu, c.frame);
         const PixelImage resting = renderAt(*menu, c.resting);
         const int changed = changedIn(shown, resting, title);
-        if (std::string(c.expected) == "same") EXPECT_EQ(changed, 0);
-        if (std::string(c.expected) == "differs") EXPECT_GT(changed, 0);
-        if (std::string(c.expected) == "brighter")
+        if (c.expected == Look::Same) {
+            EXPECT_EQ(changed, 0);
+        } else if (c.expected == Look::Differs) {
+            EXPECT_GT(changed, 0);
+        } else {
             EXPECT_GT(brightness(shown, title), brightness(resting, title) * 13 / 10);
+        }
     }
 
     // The permuted letters show from step 4413 to 5111: slot 0 shows letter 5 then.

@@ -133,6 +133,8 @@ TEST_F(MenuScreensTest, ResolutionChooserGrowsWithTheListedSizes) {
 TEST_F(MenuScreensTest, SettingsRowsAreHitAlongTheirWholeWidth) {
     menu->showSettings();
     step();
+    hover(5);
+    ASSERT_EQ(menu->selected, 5);
     for (uint8_t row = 0; row < 5; ++row) {
         SCOPED_TRACE(static_cast<int>(row));
         // Over the value on the right, far from the label.
