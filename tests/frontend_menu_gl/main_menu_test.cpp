@@ -138,6 +138,9 @@ TEST_F(MainMenuTest, HowToPlayPagesTurnOncePerFade) {
     EXPECT_EQ(menu->page, 2);
     EXPECT_EQ(labels(), (std::vector<std::string>{"Back", "Next page", "Previous page"}));
     EXPECT_EQ(menu->selected, 1);
+    // "Previous page" mirrors "Next page" about the middle.
+    EXPECT_EQ(menu->buttons->buttons[2].x, 200);
+    EXPECT_EQ(menu->buttons->buttons[2].y, 550);
     press(GLFW_KEY_ENTER);  // within the 30-step fade
     EXPECT_EQ(menu->page, 2);
     for (int page = 3; page <= 5; ++page) {

@@ -38,6 +38,12 @@ TEST(UnlockPoints, AreTheTruncatedPercentageUpToAHundred) {
         EXPECT_EQ(unlockPoints(c.best, c.target), c.points) << c.best << " of " << c.target;
 }
 
+int redPixels(const PixelImage& image) {
+    int count = 0;
+    for (size_t i = 0; i < image.rgba.size(); i += 4) count += image.rgba[i] > 100 && image.rgba[i + 1] < 50;
+    return count;
+}
+
 TEST_F(MapSelectTest, MapsOpenInOrderAsThePointsAddUp) {
     struct Case {
         const char* name;
@@ -79,6 +85,8 @@ TEST_F(MapSelectTest, MapsOpenInOrderAsThePointsAddUp) {
             std::vector<std::string> shown = labels();
             ASSERT_EQ(shown.size(), static_cast<size_t>(c.unlocked) + 1);
             EXPECT_EQ(shown.back(), "Back");
+            // The red of locked rows and of the note only while a map is still locked.
+            EXPECT_EQ(redPixels(background()) > 0, c.unlocked < 20);
         }
         if (c.removeMap2) {
             EXPECT_EQ(labels()[1], "content/maps/map2.txt");
