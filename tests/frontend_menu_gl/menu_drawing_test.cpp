@@ -201,13 +201,13 @@ long brightness(const PixelImage& image, Box box) {
     return sum;
 }
 
-// The title's look repeats every 300 steps, so a frame is compared with the frame 300 steps
-// later or earlier, where the title rests.
+// The title's resting look repeats every 300 steps, so a frame is compared with one 300 steps
+// away where the title rests; torn letters tear anew every three steps.
 TEST_F(MenuDrawingTest, TheTitleFallsApartAndComesBackOnTime) {
     const Box title{200, 0, 600, 140};
     enum class Look { Same, Differs, Brighter };
     struct Case {
-        uint32_t frame, resting;
+        uint32_t frame, other;
         Look expected;
     };
     const Case cases[] = {
@@ -216,18 +216,20 @@ TEST_F(MenuDrawingTest, TheTitleFallsApartAndComesBackOnTime) {
         {5112, 5412, Look::Brighter},  // the letters come back twice over
         {5121, 5421, Look::Differs},   // the second copy nearly faded
         {5122, 5422, Look::Same},      // and gone
+        {5000, 5003, Look::Differs},   // still torn while the permuted letters show
+        {5200, 5203, Look::Same},      // at rest again
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
         const PixelImage shown = renderAt(*menu, c.frame);
-        const PixelImage resting = renderAt(*menu, c.resting);
-        const int changed = changedIn(shown, resting, title);
+        const PixelImage other = renderAt(*menu, c.other);
+        const int changed = changedIn(shown, other, title);
         if (c.expected == Look::Same) {
             EXPECT_EQ(changed, 0);
         } else if (c.expected == Look::Differs) {
             EXPECT_GT(changed, 0);
         } else {
-            EXPECT_GT(brightness(shown, title), brightness(resting, title) * 13 / 10);
+            EXPECT_GT(brightness(shown, title), brightness(other, title) * 13 / 10);
         }
     }
 
