@@ -429,6 +429,24 @@ TEST_F(MenuSoundsTest, TheSelectionTheActionsAndTheMusicVolumeAreHeard) {
     EXPECT_FLOAT_EQ(gain, 0.8f);
 }
 
+// The step that ends the menu plays no static sound: the closing sound follows it.
+TEST_F(MenuSoundsTest, TheStepThatEndsTheMenuIsSilent) {
+    struct Case {
+        const char* name;
+        GameMode entry;
+        int key;
+    };
+    const Case cases[] = {{"a map chosen", GameMode::SinglePlayer, GLFW_KEY_ENTER},
+                          {"Esc on the main screen", GameMode::None, GLFW_KEY_ESCAPE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reopenMenu(c.entry);
+        step();
+        EXPECT_TRUE(press(c.key));
+        EXPECT_FALSE(sounding(menu->staticSound));
+    }
+}
+
 // Texture names freed by a display change that then failed may be given to
 // other textures: the menu must not delete them a second time.
 TEST_F(MainMenuTest, DeletedTexturesAreNotDeletedAgainByTheDestructor) {

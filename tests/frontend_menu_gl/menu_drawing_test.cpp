@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/main_menu.h"
@@ -53,6 +54,17 @@ int changedIn(const PixelImage& a, const PixelImage& b, Box box) {
     return count;
 }
 
+// Brightness of a box, all three channels added.
+long brightness(const PixelImage& image, Box box) {
+    long sum = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) {
+            const uint8_t* p = image.at(x, image.height - 1 - y);
+            sum += p[0] + p[1] + p[2];
+        }
+    return sum;
+}
+
 PixelImage renderAt(MainMenu& menu, uint32_t frame) {
     menu.screenFrame = frame;
     menu.render();
@@ -86,6 +98,83 @@ TEST_F(MenuDrawingTest, TitleLettersLightUpInTheirSlots) {
     menu->letterTextures[4] = fifth;
     EXPECT_GT(differences(apart, withoutFifth, {0, 0, 800, 600}).count, 0);
     EXPECT_GT(litIn(apart, slot(0)) - litIn(withoutFifth, slot(0)), 100);
+}
+
+// One letter alone in one slot of the title, drawn as the main screen draws it at `frame`;
+// the other slots hold a transparent image (an empty texture would still show the scan line).
+PixelImage letterAlone(MainMenu& menu, int slot, GLuint letter, uint32_t frame, GLuint transparent) {
+    GLuint kept[6];
+    for (int i = 0; i < 6; ++i) {
+        kept[i] = menu.letterTextures[i];
+        menu.letterTextures[i] = i == slot ? letter : transparent;
+    }
+    glClear(GL_COLOR_BUFFER_BIT);
+    menu.setProjection();
+    menu.screenFrame = frame;
+    menu.drawTitle();
+    for (int i = 0; i < 6; ++i) menu.letterTextures[i] = kept[i];
+    return readScreen();
+}
+
+// Each slot runs the same animation as the first, ten steps later and at its own place:
+// the first letter put in slot i at step F + 10i looks as it does in slot 0 at step F.
+TEST_F(MenuDrawingTest, TheLettersComeInTenStepsApartAtTheirPlaces) {
+    const int offsets[6] = {-172, -131, -86, -37, 5, 45};
+    const GLuint first = menu->letterTextures[0];
+    GLuint transparent = 0;
+    createTexture(&transparent);
+    const uint8_t clear[4] = {0, 0, 0, 0};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
+    for (uint32_t frame : {20u, 45u, 300u}) {
+        const PixelImage inFirstSlot = letterAlone(*menu, 0, first, frame, transparent);
+        const Box box{400 + offsets[0], 10, 400 + offsets[0] + 128, 138};
+        ASSERT_GT(litIn(inFirstSlot, box), 200) << frame;
+        for (int slot = 1; slot < 6; ++slot) {
+            SCOPED_TRACE(std::to_string(frame) + ", slot " + std::to_string(slot));
+            const PixelImage later =
+                letterAlone(*menu, slot, first, frame + 10 * static_cast<uint32_t>(slot), transparent);
+            const int dx = offsets[slot] - offsets[0];
+            int mismatched = 0;
+            for (int y = box.top; y < box.bottom; ++y)
+                for (int x = box.left; x < box.right; ++x) {
+                    const uint8_t* p = inFirstSlot.at(x, inFirstSlot.height - 1 - y);
+                    const uint8_t* q = later.at(x + dx, later.height - 1 - y);
+                    for (int c = 0; c < 3; ++c) mismatched += std::abs(p[c] - q[c]) > 2;
+                }
+            EXPECT_EQ(mismatched, 0);
+        }
+    }
+    // While it comes in the letter changes from step to step.
+    EXPECT_GT(differences(letterAlone(*menu, 0, first, 20, transparent), letterAlone(*menu, 0, first, 21, transparent),
+                          {0, 0, 800, 600})
+                  .count,
+              0);
+    glDeleteTextures(1, &transparent);
+}
+
+// While the title falls apart each letter shows twice: in its own slot and, as
+// the permuted letter, over another one.
+TEST_F(MenuDrawingTest, EachLetterAlsoShowsInItsPermutedSlot) {
+    const int slotX[6] = {228, 269, 314, 363, 405, 445};
+    struct Case {
+        int letter;
+        int ownSlot, permutedSlot;
+    };
+    const Case cases[] = {{1, 0, 2}, {2, 1, 3}, {3, 2, 5}, {4, 3, 1}, {5, 4, 0}, {6, 5, 4}};
+    const std::vector<GLuint> letters(menu->letterTextures, menu->letterTextures + 6);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.letter);
+        for (int i = 0; i < 6; ++i) menu->letterTextures[i] = i == c.letter - 1 ? letters[i] : 0;
+        const PixelImage shown = renderAt(*menu, 4600);
+        // The middle strip of each slot, narrower than the gap between two letters.
+        std::vector<std::pair<long, int>> strips;
+        for (int slot = 0; slot < 6; ++slot)
+            strips.push_back({brightness(shown, {slotX[slot] + 54, 10, slotX[slot] + 74, 138}), slot});
+        std::sort(strips.rbegin(), strips.rend());
+        EXPECT_EQ(std::min(strips[0].second, strips[1].second), std::min(c.ownSlot, c.permutedSlot));
+        EXPECT_EQ(std::max(strips[0].second, strips[1].second), std::max(c.ownSlot, c.permutedSlot));
+    }
+    for (int i = 0; i < 6; ++i) menu->letterTextures[i] = letters[i];
 }
 
 TEST_F(MenuDrawingTest, MapSelectFramesTheSelectedRow) {
@@ -154,7 +243,32 @@ TEST_F(MenuDrawingTest, ANewScreenFadesInOverTheOneLeftDuringItsFirst40Frames) {
     const Box all{0, 0, 800, 600};
     const PixelImage late = renderAt(*menu, 60);
     EXPECT_GT(differences(renderAt(*menu, 35), late, all).count, 0);
+    EXPECT_GT(differences(renderAt(*menu, 40), late, all).count, 0);
     EXPECT_EQ(differences(settled, late, all).count, 0);
+}
+
+// Frame by frame, the screen left goes through Transition3 at twice the step and the new one
+// comes in over it through Transition1 at the step.
+TEST_F(MenuDrawingTest, TheCrossFadeRunsItsTwoProgramsOnTheStepCount) {
+    renderAt(*menu, 300);
+    presentFrame();
+    menu->showSettings();
+    for (uint32_t frame : {1u, 15u, 30u}) {
+        SCOPED_TRACE(frame);
+        const PixelImage shown = renderAt(*menu, frame);
+        // The new screen as drawn before the cross-fade, then mixed with the screen left.
+        renderAt(*menu, 41);
+        captureScreen(CaptureSlot::Frame);
+        glClear(GL_COLOR_BUFFER_BIT);
+        useTransition3Program(2.0f * static_cast<float>(frame));
+        drawScreenCapture(CaptureSlot::PreviousScreen);
+        useTransition1Program(static_cast<float>(frame));
+        drawScreenCapture(CaptureSlot::Frame);
+        useProgram(shaderPrograms[ShaderProgram::Basic]);
+        const PixelImage expected = readScreen();
+        EXPECT_GT(litIn(expected, {0, 0, 800, 600}), 1000);
+        EXPECT_TRUE(sameIn(shown, expected, {0, 0, 800, 600}));
+    }
 }
 
 // The steps are counted from the building of each screen: a screen opened late in the
@@ -190,16 +304,6 @@ TEST_F(MenuDrawingTest, CreditsGlowBuildsUpAndStartsFreshWhenShownAgain) {
     EXPECT_EQ(litIn(background(), {0, 0, 800, 600}), 0);
 }
 
-// Brightness of a box, all three channels added.
-long brightness(const PixelImage& image, Box box) {
-    long sum = 0;
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x) {
-            const uint8_t* p = image.at(x, image.height - 1 - y);
-            sum += p[0] + p[1] + p[2];
-        }
-    return sum;
-}
 
 // The title's resting look repeats every 300 steps, so a frame is compared with one 300 steps
 // away where the title rests; torn letters tear anew every three steps.
@@ -232,6 +336,17 @@ TEST_F(MenuDrawingTest, TheTitleFallsApartAndComesBackOnTime) {
             EXPECT_GT(brightness(shown, title), brightness(other, title) * 13 / 10);
         }
     }
+
+    // The second copy of each letter fades out over ten steps: what it adds to the resting
+    // look shrinks from step to step, to a small part by step 5121.
+    long added[5];
+    const uint32_t flash[5] = {5112, 5114, 5117, 5119, 5121};
+    for (int i = 0; i < 5; ++i) {
+        added[i] = brightness(renderAt(*menu, flash[i]), title) - brightness(renderAt(*menu, flash[i] + 300), title);
+        if (i > 0) EXPECT_LT(added[i], added[i - 1]) << flash[i];
+    }
+    EXPECT_GT(added[4], 0);
+    EXPECT_LT(added[4], added[0] / 4);
 
     // The permuted letters show from step 4413 to 5111: slot 0 shows letter 5 then.
     const Box slot0{228, 10, 356, 138};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clock.h"
 #include "frontend/button_list.h"
 #include "frontend/main_menu.h"
 #include "menu_fixture.h"
@@ -183,9 +184,12 @@ TEST_F(MenuScreensTest, AnotherSizeOrWindowTypeIsStoredAndRebuildsTheWindowAtOnc
         step();
         menu->selected = c.index;
         testing::internal::CaptureStdout();
+        const double before = clockNow();
         EXPECT_FALSE(press(GLFW_KEY_ENTER));
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_NE(out.find("Reopening a window"), std::string::npos);
+        // The time the rebuild took is not made up for by a burst of steps.
+        EXPECT_GE(timer->nextFrameTime, before);
         EXPECT_EQ(settingsBytes(), c.saved);
         EXPECT_EQ(screenWidth, c.width);
         EXPECT_EQ(screenHeight, c.height);
@@ -211,7 +215,11 @@ TEST_F(MenuScreensTest, TheCreditsAddressOpensTheWholePage) {
     launched.clear();
     menu->showCredits();
     step();
+    // Starting a browser may block: the next step is due from then on, with no
+    // burst of steps to catch up.
+    const double before = clockNow();
     EXPECT_FALSE(press(GLFW_KEY_ENTER));
+    EXPECT_GE(timer->nextFrameTime, before);
     EXPECT_EQ(launched, (std::vector<std::vector<std::string>>{{"xdg-open", "https://vornik.example.org/"}}));
     EXPECT_EQ(menu->screen, MenuScreen::Credits);
     setUrlLauncher(nullptr);
