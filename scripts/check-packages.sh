@@ -29,6 +29,7 @@ programs=(
   awk xargs dirname                                       # check-includes.sh, this check
   pkg-config                                              # CMakeLists.txt
   xauth                                                   # xvfb-run
+  Xvfb xdotool getconf seq sed cut head sleep ls wc cat   # tools/measure_game.sh
 )
 explicit=${#programs[@]}
 # Programs the C++ sources start, in the shapes they do it in: the first word of the first
