@@ -345,7 +345,9 @@ TEST_F(MenuDrawingTest, TheTitleFallsApartAndComesBackOnTime) {
     const uint32_t flash[5] = {5112, 5114, 5117, 5119, 5121};
     for (int i = 0; i < 5; ++i) {
         added[i] = brightness(renderAt(*menu, flash[i]), title) - brightness(renderAt(*menu, flash[i] + 300), title);
-        if (i > 0) EXPECT_LT(added[i], added[i - 1]) << flash[i];
+        if (i > 0) {
+            EXPECT_LT(added[i], added[i - 1]) << flash[i];
+        }
     }
     EXPECT_GT(added[4], 0);
     EXPECT_LT(added[4], added[0] / 4);
