@@ -248,6 +248,27 @@ TEST_F(MapSelectTest, TheScoreTableShowsWhatEachModeCounts) {
     }
 }
 
+// The percentage a row shows is the points it counts: exact percentages that a float
+// quotient would bring one low show as they are.
+TEST_F(MapSelectTest, ThePercentageShownIsThePointsCounted) {
+    const uint32_t bests[] = {53, 59, 29, 99};
+    writeMaps(std::vector<MapFixture>(4, MapFixture{"Map", 100, 0}));
+    writeScores({bests[0], bests[1], bests[2], bests[3]}, {});
+    menu->players = 1;
+    menu->survival = 0;
+    menu->showMapSelect();
+    const PixelImage shown = background();
+    for (int k = 1; k <= 4; ++k) {
+        const std::string percent = std::to_string(bests[k - 1]);
+        SCOPED_TRACE(percent);
+        const int top = rowTop(k);
+        const PixelImage expected = textAlone(percent.c_str(), 539, static_cast<float>(top), 20, TextAlign::Right);
+        const Box box{460, top - 2, 545, top + 22};
+        EXPECT_GT(litIn(expected, box), 20);
+        EXPECT_TRUE(sameIn(shown, expected, box));
+    }
+}
+
 TEST_F(MapSelectTest, TheRowFrameFollowsTheSelectionOfOnePlayerOnly) {
     struct Case {
         uint8_t players, survival;
