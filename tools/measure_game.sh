@@ -85,7 +85,7 @@ printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x\\x00\\x01\\x3c\\x64' \
 screen="${width}x${height}"
 [ "$size" = 1000x600 ] && screen=1280x1024
 exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp > "$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done

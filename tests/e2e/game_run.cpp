@@ -106,8 +106,11 @@ int runTool(const std::vector<std::string>& argv, const std::map<std::string, st
 XServer::XServer(const std::vector<std::string>& extraArgs, const std::string& screen) {
     int fds[2];
     if (pipe(fds) != 0) return;
-    // -displayfd lets the server pick a free display and tell us which.
-    std::vector<std::string> argv = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
+    // -displayfd lets the server pick a free display and tell us which. Without
+    // -noreset the server resets when its last client leaves (an xdotool press
+    // before the game connects), and a game connecting during the reset fails.
+    std::vector<std::string> argv = {"Xvfb", "-displayfd", "3", "-screen", "0", screen,
+                                     "-nolisten", "tcp", "-noreset"};
     argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
     pid_ = spawn(argv, {}, nullptr, "/dev/null", "/dev/null", fds[1]);
     close(fds[1]);
