@@ -1,6 +1,8 @@
 # `make run` installs what is missing, builds and stages the game alone (build/game/) and starts it.
 # `make test` installs what is missing, builds everything (plain, sanitizers, fuzzers) and runs
 # every test, with GL tests failing rather than skipping when there is no display.
+# `make balance` plays every map with the balancing tool, sets the targets and writes
+# assets/maps/BALANCE.md.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -16,7 +18,7 @@ REQUIRE_DISPLAY = VORNIK_REQUIRE_DISPLAY=1
 # How long `make soak` plays the sanitizer-built game; the soak in `make test` plays about 2 minutes.
 SOAK_SECONDS ?= 600
 
-.PHONY: all deps build run test test-plain test-asan test-fuzz soak clean
+.PHONY: all deps build run test test-plain test-asan test-fuzz balance soak clean
 
 all: build
 
@@ -64,6 +66,11 @@ test-fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash scripts/check-packages.sh $(FUZZ_BUILD)
 	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/run-fuzzers.sh
+
+balance: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) --target vornik_balance vornik_content -j $(JOBS)
+	python3 assets/maps/tune_maps.py --tool $(BUILD)/tools/balance/vornik_balance --runs $(BUILD)/balance-runs.tsv
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -23,11 +23,13 @@ fi
 # out: they install the list, so they are there before it.
 programs=(
   make bash nproc rm cmake ctest xvfb-run clang clang++   # Makefile
+  python3                                                 # Makefile (balance)
   dpkg-query grep id                                      # install-deps.sh
   find sort mktemp cp tail basename                       # run-fuzzers.sh
   awk xargs dirname                                       # check-includes.sh, this check
   pkg-config                                              # CMakeLists.txt
   xauth                                                   # xvfb-run
+  Xvfb xdotool getconf seq sed cut head sleep ls wc cat   # tools/measure_game.sh
 )
 explicit=${#programs[@]}
 # Programs the C++ sources start, in the shapes they do it in: the first word of the first

@@ -9,7 +9,8 @@ packages=(
   libopenal-dev libvorbis-dev libogg-dev libstb-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick libxdamage-dev
+  python3
 )
 
 missing=()

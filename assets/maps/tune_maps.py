@@ -1,35 +1,30 @@
 #!/usr/bin/env python3
-"""Writes the twenty map files from the design table below and prints, for each
-map, what the table means in play: the level's length, the enemies the spawn
-schedule makes, the load on the cannons at the start and at the end, and the
-score a clean run would reach (every enemy killed, combo rules applied). How
-long a survival board lasts is not modelled: the speed ramps end it, which
-only playing shows. The target score (line 27) is taken from that
-estimate; tune the table and run again:  python3 tune_maps.py [--check]
+"""Writes the twenty map files from the design table below and the balancing runs.
 
-The schedule is the Level's: ramps every spawning step, the accumulator gains
-1 per step (2 during the speed-up), c = tick mod (W + P): c = 0 ends a cycle,
-c > W holds the accumulator at 0, and a spawn happens while it exceeds the
-interval. --check only verifies that the files on disk match the table.
+The table holds every line of a map but the target score (line 27). The balancing tool
+(tools/balance) plays the real boards of every map with scripted players over many seeds;
+from its runs each map gets the target that reaching 100 % needs good play for: the score
+that a quarter of the good player's completed levels pass (TARGET_QUANTILE). The tool then
+writes BALANCE.md beside the maps from the same runs and checks the progression.
+
+    python3 tune_maps.py [--tool PATH] [--runs FILE] [--seeds N] [--jobs N]
+    python3 tune_maps.py --check      # the files hold the table (no runs)
+
+`make balance` builds the tool and runs the first form. The runs play the maps as the table
+has them, so the targets they give are those of the table; a map's target does not change
+how its board plays.
 """
 import math
 import os
-import random
+import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
 
-# Permanent upgrades with an even mix: one every 1 / (rate * 50 * 3e-6) steps,
-# rate = 4 - cannons, shared between damage, range and speed.
-def permanent_every(cannons):
-    return 1.0 / ((4 - cannons) * 50 * 3e-6)
-
-
-CLEAN_RUN_SHARE = 0.7  # a good run loses some kills and overkills
-# The clean run spreads kills evenly, but a Rival sends enemies in streaks,
-# which chain longer combos: Level runs with scripted guns
-# (tools/level_driver) score about a fifth more on rival maps for the same load.
-RIVAL_COMBO_GAIN = 1.2
+# The good player's best quarter of completed levels passes the target; its median comes close
+# and a first-time player's stays below.
+TARGET_QUANTILE = 0.75
 
 # Lighting moods: light direction x, y, z; light colour; ambient colour.
 # Blue barely shows on the sand (its blue is tiny), so moods live in red and
@@ -62,26 +57,26 @@ MOODS = {
 # interval, intervalInc, minInterval, bigPercent, waveLength, pauseLength,
 # waveCount, rival, damage, reload, range, mood, unlock points.
 MAPS = [
-    ("First Light",      200, 1.5,  0.0001,  0.50, 0.000005, 40, -0.002,  25,  3, 1500, 450, 3, 0, 3.0, 28.5, 280, "dawn",      0),
-    ("Morning Dunes",    300, 1.75, 0.0001,  0.50, 0.000005, 38, -0.002,  24,  5, 1500, 450, 3, 0, 3.5, 26, 280, "morning",  50),
-    ("Copper Noon",      300, 2.1,  0.00015, 0.55, 0.00001,  34, -0.0012, 20,  5, 1800, 500, 3, 0, 4.0, 28.5, 260, "noon",    110),
-    ("Glass Basin",      350, 2.2,  0.00015, 0.55, 0.00001,  33, -0.0011, 19,  6, 1800, 500, 3, 0, 4.0, 28.5, 260, "haze",    170),
-    ("Red Mesa",         400, 2.3,  0.00018, 0.55, 0.00001,  32, -0.001,  18,  6, 1800, 500, 4, 0, 4.0, 26, 260, "afternoon", 230),
-    ("Salt Road",        450, 2.4,  0.0002,  0.57, 0.00001,  31, -0.001,  18,  7, 1800, 500, 4, 0, 4.0, 24.5, 255, "dusk",    290),
-    ("Dust Storm",       500, 2.5,  0.0002,  0.58, 0.00001,  30, -0.001,  17,  8, 1800, 500, 4, 1, 4.0, 21.5, 250, "storm",   350),
-    ("Moon Caravan",     500, 2.7,  0.0002,  0.60, 0.00001,  28, -0.0008, 15,  8, 2000, 600, 4, 0, 4.5, 23.5, 240, "moon",    410),
-    ("Ember Wastes",     500, 2.8,  0.00022, 0.60, 0.00001,  27, -0.0008, 14,  8, 2000, 600, 4, 1, 4.5, 21, 240, "ember",   470),
-    ("Green Aurora",     500, 2.8,  0.0002,  0.62, 0.00001,  26, -0.0008, 14,  8, 2000, 600, 5, 0, 4.8, 19.5, 240, "alien",   530),
-    ("Violet Spires",    500, 2.9,  0.0002,  0.62, 0.00001,  25, -0.0008, 13,  8, 2000, 600, 5, 0, 5.0, 19.5, 240, "violet",  590),
-    ("Frozen Hollow",    550, 3.0,  0.0002,  0.63, 0.00001,  24, -0.0008, 13,  8, 2000, 600, 5, 1, 5.2, 17.5, 240, "frost",   650),
-    ("Black Sun",        550, 3.1,  0.00021, 0.65, 0.000012, 24, -0.0007, 12,  9, 2000, 600, 5, 0, 5.4, 20.5, 235, "eclipse", 710),
-    ("Iron Dusk",        600, 3.3,  0.00021, 0.66, 0.000012, 22, -0.0006, 11,  9, 2400, 600, 5, 1, 5.6, 17, 230, "iron",    770),
-    ("Long Night",       600, 3.4,  0.00022, 0.68, 0.000012, 21, -0.0006, 11,  9, 2400, 600, 5, 0, 5.8, 17.5, 230, "deep night",    830),
-    ("Ash Plains",       650, 3.5,  0.00022, 0.68, 0.000015, 21, -0.0005, 10, 10, 2400, 600, 5, 1, 6.0, 18.5, 230, "ash",   890),
-    ("White Noon",       650, 3.6,  0.00023, 0.70, 0.000015, 20, -0.0005, 10, 10, 2400, 600, 5, 0, 6.0, 18.5, 225, "glare",    950),
-    ("Star Fall",        700, 3.7,  0.00023, 0.70, 0.000015, 20, -0.0005,  9, 10, 2400, 600, 5, 1, 6.0, 17.5, 225, "starlight", 1010),
-    ("Dead Horizon",     800, 3.9,  0.00024, 0.72, 0.000015, 19, -0.0004,  9, 11, 2400, 600, 6, 1, 6.2, 15.5, 220, "blight",  1070),
-    ("Last Eclipse",     900, 4.0,  0.00025, 0.75, 0.000015, 18, -0.0004,  8, 11, 2400, 600, 6, 1, 6.4, 15, 220, "corona", 1130),
+    ("First Light",      200, 1.16, 0.0006,  0.50, 0.000005, 40, -0.0012, 2,  3, 1500, 450, 3, 0, 4.0, 28.5, 280, "dawn",         0),
+    ("Morning Dunes",    300, 1.50, 0.00056, 0.50, 0.000005, 38, -0.0012, 2,  5, 1500, 450, 3, 0, 4.0, 26,   280, "morning",     50),
+    ("Copper Noon",      300, 0.89, 0.00045, 0.55, 0.00001,  34, -0.0012, 2,  5, 1800, 500, 3, 0, 4.0, 28.5, 260, "noon",       110),
+    ("Glass Basin",      350, 0.99, 0.00046, 0.55, 0.00001,  33, -0.0011, 2,  6, 1800, 500, 3, 0, 4.0, 28.5, 260, "haze",       170),
+    ("Red Mesa",         400, 0.97, 0.00054, 0.55, 0.00001,  32, -0.001,  2,  6, 1800, 500, 4, 0, 4.0, 26,   260, "afternoon",  230),
+    ("Salt Road",        450, 1.44, 0.0005,  0.57, 0.00001,  31, -0.001,  2,  7, 1800, 500, 4, 0, 4.0, 24.5, 255, "dusk",       290),
+    ("Dust Storm",       500, 1.66, 0.00032, 0.58, 0.00001,  30, -0.001,  2,  8, 1800, 500, 4, 1, 4.0, 21.5, 250, "storm",      350),
+    ("Moon Caravan",     500, 1.54, 0.00059, 0.60, 0.00001,  28, -0.0008, 2,  8, 2000, 600, 4, 0, 4.5, 23.5, 240, "moon",       410),
+    ("Ember Wastes",     500, 1.66, 0.00045, 0.60, 0.00001,  27, -0.0008, 2,  8, 2000, 600, 4, 1, 4.5, 21,   240, "ember",      470),
+    ("Green Aurora",     500, 2.66, 0.00046, 0.62, 0.00001,  26, -0.0008, 2,  8, 2000, 600, 5, 0, 4.8, 19.5, 240, "alien",      530),
+    ("Violet Spires",    500, 3.14, 0.00041, 0.62, 0.00001,  25, -0.0008, 2,  8, 2000, 600, 5, 0, 5.0, 19.5, 240, "violet",     590),
+    ("Frozen Hollow",    550, 3.66, 0.00031, 0.63, 0.00001,  24, -0.0008, 2,  8, 2000, 600, 5, 1, 5.2, 17.5, 240, "frost",      650),
+    ("Black Sun",        550, 1.74, 0.00059, 0.65, 0.000012, 24, -0.0007, 2,  9, 2000, 600, 5, 0, 5.4, 20.5, 235, "eclipse",    710),
+    ("Iron Dusk",        600, 1.32, 0.0007,  0.66, 0.000012, 22, -0.0006, 2,  9, 2400, 600, 5, 1, 5.6, 17,   230, "iron",       770),
+    ("Long Night",       600, 2.28, 0.00064, 0.68, 0.000012, 21, -0.0006, 2,  9, 2400, 600, 5, 0, 5.8, 17.5, 230, "deep night", 830),
+    ("Ash Plains",       650, 1.40, 0.00071, 0.68, 0.000015, 21, -0.0005, 2, 10, 2400, 600, 5, 1, 6.0, 18.5, 230, "ash",        890),
+    ("White Noon",       650, 1.62, 0.00074, 0.70, 0.000015, 20, -0.0005, 2, 10, 2400, 600, 5, 0, 6.0, 18.5, 225, "glare",      950),
+    ("Star Fall",        700, 2.24, 0.00051, 0.70, 0.000015, 20, -0.0005, 2, 10, 2400, 600, 5, 1, 6.0, 17.5, 225, "starlight", 1010),
+    ("Dead Horizon",     800, 2.47, 0.0009,  0.72, 0.000015, 19, -0.0004, 2, 11, 2400, 600, 6, 1, 6.2, 13.5, 220, "blight",    1070),
+    ("Last Eclipse",     900, 2.30, 0.0009,  0.75, 0.000015, 18, -0.0004, 2, 11, 2400, 600, 6, 1, 6.4, 13,   220, "corona",    1130),
 ]
 
 FIELDS = ["title", "speedUp", "baseHp", "hpInc", "baseSpeed", "speedInc", "interval",
@@ -125,53 +120,6 @@ def self_test():
     assert ticks == [3, 5, 7, 9, 17, 19, 21, 23, 25], ticks
 
 
-def upgrades_at(m, t, cannons=2):
-    """Damage, reload and range after the permanent upgrades of t steps."""
-    k = int(t / permanent_every(cannons))
-    damage_ups, range_ups, speed_ups = (k + 2) // 3, (k + 1) // 3, k // 3
-    d = m["damage"] + 1.5 * damage_ups
-    r = max(2.5, m["reload"] - 7.5 * speed_ups)
-    g = m["range"] + 75 * range_ups
-    return d, r, g
-
-
-def load(m, t, cannons, scale=1.0):
-    """Shots needed per step over shots the cannons give per step."""
-    hp = m["baseHp"] + m["hpInc"] * t
-    interval = max(m["interval"] + m["intervalInc"] * t, m["minInterval"])
-    d, r, _ = upgrades_at(m, t, cannons)
-    d *= scale
-    r = max(2.5, r / scale)
-    b = m["bigPercent"] / 100.0
-    shots = (1 - b) * max(1.0, hp / (1.2 * d)) + b * max(1.0, 10 * hp / (1.2 * d))
-    return (shots / interval) / (cannons / (1.05 * r))
-
-
-def clean_run_score(m, seed):
-    """Score of a run that kills every enemy, with the combo rules."""
-    rng = random.Random(seed)
-    kills = {}
-    for tick, hp, speed, _ in schedule(m):
-        d, _, g = upgrades_at(m, tick)
-        big = rng.uniform(0, 100) < m["bigPercent"]
-        enemy_hp = rng.uniform(0.8, 1.2) * hp * (10 if big else 1)
-        fall = rng.uniform(0.8, 1.2) * speed * (0.5 if big else 1)
-        # Killed once it is well inside the range of the cannons.
-        when = tick + int(max(0.0, 512 - 0.7 * g + 25) / fall)
-        overkill = not big and rng.uniform(0.8, 1.6) * d >= 2 * enemy_hp
-        kills[when] = kills.get(when, 0) + (2 if overkill else 1)
-    score, combo, timer = 0, 0, 0.0
-    for step in range(1, max(kills) + 1):
-        timer -= 0.02
-        if timer < 0:
-            combo, timer = 0, 0.0
-        for _ in range(kills.get(step, 0)):
-            combo += 1
-            timer += 1.0 / (0.5 + 0.15 * combo)
-            score += (combo + 1) // 2
-    return score
-
-
 # Average sand colour before the ambient tint.
 SAND = (0.5, 0.25, 0.06)
 
@@ -185,8 +133,9 @@ def ground_brightness(mood):
 
 
 def nice(value):
+    """Rounded down, so that a rounded target is never above the score it comes from."""
     step = 50 if value < 5000 else 100
-    return max(step, int(round(value / step)) * step)
+    return max(step, int(value // step) * step)
 
 
 def map_text(m, target):
@@ -223,37 +172,114 @@ def map_text(m, target):
     return "\n".join(lines) + "\n"
 
 
-def main():
-    self_test()
-    check = "--check" in sys.argv
-    stale = []
-    # load1 and load2: one and two cannons after the speed-up; end: three
-    # cannons with their upgrades at the end of the level (1 = fully busy).
+def table_rows():
+    return [dict(zip(FIELDS, row)) for row in MAPS]
+
+
+def map_path(number):
+    return os.path.join(HERE, "map%d.txt" % number)
+
+
+def stored_target(number):
+    """Line 27 of the map on disk, 1 when there is none."""
+    try:
+        with open(map_path(number)) as f:
+            lines = f.read().split("\n")
+        return int(lines[26].split()[0])
+    except (OSError, IndexError, ValueError):
+        return 1
+
+
+def write_maps(targets):
+    for number, m in enumerate(table_rows(), 1):
+        with open(map_path(number), "w") as f:
+            f.write(map_text(m, targets[number - 1]))
+
+
+def quantile(values, p):
+    """Nearest rank, as the balancing tool counts it."""
+    ordered = sorted(values)
+    rank = max(1, math.ceil(p * len(ordered) - 1e-9))
+    return ordered[min(rank, len(ordered)) - 1]
+
+
+def targets_from_runs(path):
+    """Per map: the TARGET_QUANTILE of the good player's completed scores."""
+    won = {}
+    with open(path) as f:
+        header = f.readline().rstrip("\n").split("\t")
+        col = {name: i for i, name in enumerate(header)}
+        for line in f:
+            v = line.rstrip("\n").split("\t")
+            if v[col["mode"]] != "level" or v[col["left"]] != "good" or v[col["state"]] != "1":
+                continue
+            won.setdefault(int(v[col["map"]]), []).append(int(v[col["score"]]))
+    targets = []
+    for number in range(1, len(MAPS) + 1):
+        scores = won.get(number)
+        if not scores:
+            sys.exit("map %d: the good player completed no level; no target can be set" % number)
+        targets.append(nice(quantile(scores, TARGET_QUANTILE)))
+    return targets
+
+
+def print_table():
     # ground: red and green of the lit sand; the black squares need it bright.
-    print("map title                 steps  spawns  big  load1 load2  end  clean  target  unlock  ground")
-    for number, row in enumerate(MAPS, 1):
-        m = dict(zip(FIELDS, row))
+    print("map title                 steps  spawns  big  ground")
+    for number, m in enumerate(table_rows(), 1):
         spawns = list(schedule(m))
         length = m["waveCount"] * (m["waveLength"] + m["pauseLength"])
-        score = clean_run_score(m, number)
-        target = nice(score * CLEAN_RUN_SHARE * (RIVAL_COMBO_GAIN if m["rival"] else 1.0))
-        start = max(m["speedUp"], 300)
-        print("%3d %-20s %6d %7d %4d  %5.2f %5.2f %4.2f %6d %7d %7d  %.2f/%.2f" % ((
-            number, m["title"], length, len(spawns), round(len(spawns) * m["bigPercent"] / 100),
-            load(m, start, 1), load(m, start, 2), load(m, length, 3), score, target,
-            m["unlock"]) + ground_brightness(m["mood"])))
-        text = map_text(m, target)
-        path = os.path.join(HERE, "map%d.txt" % number)
-        if check:
-            with open(path) as f:
-                if f.read() != text:
-                    stale.append(path)
-        else:
-            with open(path, "w") as f:
-                f.write(text)
+        print("%3d %-20s %6d %7d %4d  %.2f/%.2f" % ((number, m["title"], length, len(spawns),
+              round(len(spawns) * m["bigPercent"] / 100)) + ground_brightness(m["mood"])))
+
+
+def check():
+    """The files hold the table, with a target of their own on line 27."""
+    stale = []
+    for number, m in enumerate(table_rows(), 1):
+        target = stored_target(number)
+        with open(map_path(number)) as f:
+            if f.read() != map_text(m, target) or target < 1:
+                stale.append(map_path(number))
     if stale:
         print("out of date:", ", ".join(stale))
         sys.exit(1)
+    print("the twenty maps hold the table")
+
+
+def option(name, default):
+    if name in sys.argv:
+        i = sys.argv.index(name)
+        if i + 1 < len(sys.argv):
+            return sys.argv[i + 1]
+        sys.exit("%s needs a value" % name)
+    return default
+
+
+def main():
+    self_test()
+    if "--check" in sys.argv:
+        check()
+        return
+    tool = os.path.abspath(option("--tool", os.path.join(ROOT, "build", "tools", "balance", "vornik_balance")))
+    runs = os.path.abspath(option("--runs", os.path.join(ROOT, "build", "balance-runs.tsv")))
+    seeds = option("--seeds", "100")
+    jobs = option("--jobs", None)
+    print_table()
+
+    # The targets do not change how a board plays: the maps are played with the ones they hold.
+    write_maps([stored_target(n) for n in range(1, len(MAPS) + 1)])
+    play = [tool, "--map-dir", HERE, "--seeds", seeds, "--survival-seeds", str(max(1, int(seeds) // 2)),
+            "--bout-seeds", str(max(1, int(seeds) // 2)), "--save", runs, "--quiet"]
+    if jobs:
+        play += ["--jobs", jobs]
+    subprocess.run(play, check=True)
+
+    targets = targets_from_runs(runs)
+    write_maps(targets)
+    report = [tool, "--map-dir", HERE, "--load", runs, "--markdown", os.path.join(HERE, "BALANCE.md"), "--quiet",
+              "--check"]
+    sys.exit(subprocess.run(report).returncode)
 
 
 if __name__ == "__main__":

@@ -68,6 +68,8 @@ void BootScreen::finish() {
     // With no line left, each typeLine moves the whole log up one row.
     FrameTimer scroll(50);
     for (int i = 0; i < 14; ++i) {
+        // The menu's first screen fades in over the last frame.
+        if (i == 13) keepNextShownFrame();
         typeLine(typing);
         scroll.sync();
     }

@@ -15,6 +15,7 @@
 #include "render/loop_tail.h"
 #include "render/screen_capture.h"
 #include "render/shader_programs.h"
+#include "render/shown_frame.h"
 #include "render/texture.h"
 #include "savedata/settings.h"
 
@@ -171,6 +172,8 @@ void MainMenu::run() {
     for (;;) {
         // Read input, update
         bool ended = step(timer);
+        // The closing transition freezes the last frame.
+        if (ended) keepNextShownFrame();
         // Draw
         const bool drawn = timer.shouldDraw();
         if (drawn) render();

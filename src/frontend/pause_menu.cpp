@@ -2,6 +2,7 @@
 
 
 #include <algorithm>
+#include <cmath>
 
 #include "audio/sound.h"
 #include "audio/sound_system.h"
@@ -24,6 +25,22 @@ const float buttonRows[4] = {225, 275, 325, 375};
 constexpr uint8_t buttonCount = 4;
 // The fade in and out of the band never takes longer than this many steps.
 constexpr uint32_t longestFade = 40;
+
+struct BandPixels {
+    int x, y, w, h;
+};
+
+// The band's window pixels (lower-left origin) with a margin of two: the
+// edge pixels of its quad sample the texels just outside it.
+BandPixels bandPixels(int16_t bandX, int16_t virtualWidth) {
+    const double perUnitX = static_cast<double>(screenWidth) / virtualWidth;
+    const double perUnitY = static_cast<double>(screenHeight) / 600.0;
+    const int left = std::max(static_cast<int>(std::floor(bandX * perUnitX)) - 2, 0);
+    const int right = static_cast<int>(std::ceil((bandX + 800) * perUnitX)) + 2;
+    const int bottom = std::max(static_cast<int>(std::floor(screenHeight - 450 * perUnitY)) - 2, 0);
+    const int top = static_cast<int>(std::ceil(screenHeight - 150 * perUnitY)) + 2;
+    return {left, bottom, right - left, top - bottom};
+}
 
 }  // namespace
 
@@ -143,6 +160,8 @@ void PauseMenu::run() {
     for (;;) {
         // Read input, update
         bool ends = step();
+        // The match's closing transition may freeze the last frame.
+        if (ends) keepNextShownFrame();
         // Draw
         const bool drawn = timer.shouldDraw();
         if (drawn) draw(counter);
@@ -156,7 +175,13 @@ void PauseMenu::draw(uint32_t frame) {
     const int16_t bandX = static_cast<int16_t>((virtualWidth - 800) / 2);
     const float time = static_cast<float>(frame);
 
+    // Only the band's part of the copy is ever drawn back, and only its texels
+    // and their neighbours are read: just that region is cleared and copied.
+    const BandPixels region = bandPixels(bandX, virtualWidth);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(region.x, region.y, region.w, region.h);
     glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     setOrtho(virtualWidth, 600);
     glViewport(0, 0, screenWidth, screenHeight);
     glColor4f(0, 0, 0, 1);
@@ -168,7 +193,7 @@ void PauseMenu::draw(uint32_t frame) {
     // The band just drawn becomes a texture, to be faded in over the frozen frame.
     glViewport(0, 0, captureTextureWidth, captureTextureHeight);
     glBindTexture(GL_TEXTURE_2D, bandTexture);
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, captureTextureWidth, captureTextureHeight, 0);
+    copyFramebufferRegion(region.x, region.y, region.w, region.h);
 
     glClear(GL_COLOR_BUFFER_BIT);
     useTransition3Program(time);

@@ -1,6 +1,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
+
+class StripBatch;
 
 // A fading line over a board: a cannon's plain shot trace, or a glowing strike or zap band.
 class Beam {
@@ -19,6 +22,11 @@ public:
     }
     // Glowing beams draw in both passes, plain ones only in the second.
     void draw(bool secondPass) const;
+    // What draw sends, for the level to gather its beams into one call a run: a glowing
+    // beam's two band halves with their colours (nothing for a plain beam), and inside an
+    // open GL_LINES primitive a plain beam's trace with its colour.
+    void addBand(StripBatch& batch) const;
+    void addTrace() const;
 
     float x1, y1;
     float x2, y2;
@@ -29,3 +37,8 @@ public:
     int32_t life;
     uint8_t glow;
 };
+
+// One pass of every beam, as each beam's own draw would send it and in the same order, but
+// one call for each unbroken run of glowing bands or plain traces; like draw it leaves the
+// Basic program and white when it drew anything.
+void drawBeams(const std::vector<Beam>& beams, bool secondPass);

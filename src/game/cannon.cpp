@@ -1,4 +1,5 @@
 #include "game/cannon.h"
+#include "game/light_flash.h"
 
 #include <cmath>
 
@@ -149,7 +150,7 @@ CannonLayout Cannon::layout(float y) const {
 
 void Cannon::draw(float y) const {
     // Shot lines under the turret.
-    for (const Beam& shot : shots) shot.draw(true);
+    drawBeams(shots, true);
 
     const CannonLayout parts = layout(y);
     auto quad = [](GLuint texture, const RotatedQuad& q) {
@@ -188,11 +189,13 @@ void Cannon::drawLight() const {
     glColorMask(0, 0, 0, 0);
     glStencilFunc(GL_ALWAYS, 1, 0xFF);
     glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
-    level->drawShadows(mx, my, reach);
+    StripBatch::Bounds shadows{};
+    const bool shadowsDrawn = level->drawShadows(mx, my, reach, &shadows);
 
     // Light pass where nothing is marked; writing 0 again clears the marks for the next light.
     glColorMask(1, 1, 1, 1);
     glStencilFunc(GL_EQUAL, 0, 0xFF);
     useSpotLightProgram(mx, my, angle, reach, 1.1f, 1.0f, 0.9f);
-    drawQuad(0, 0, 512, 512);
+    // Nothing reaches past the cone's reach (at least 1) or the pool of 28 round the muzzle.
+    drawPointLightQuad(mx, my, std::max(reach, 28.0f), shadowsDrawn, shadows);
 }

@@ -49,24 +49,24 @@ bool Enemy::shadowStrips(float lightX, float lightY, float radius2, std::array<S
 }
 
 namespace {
-void emitStrip(const Strip& strip) {
-    glBegin(GL_TRIANGLE_STRIP);
-    for (const StripVertex& v : strip) glVertex2f(v.x, v.y);
-    glEnd();
+void addStrip(StripBatch& batch, const Strip& strip) {
+    for (const StripVertex& v : strip) batch.vertex(v.x, v.y);
+    batch.endStrip();
 }
 }  // namespace
 
-void Enemy::draw() const {
+void Enemy::draw(StripBatch& batch) const {
+    // The quad of drawQuad.
     const float h = size / 2;
-    drawQuad(x - h, y - h, size, size);
+    batch.quad(x - h, y - h, size, size, 0, 1, 0, 1);
 }
 
-void Enemy::drawExtrusion(float dx, float dy, float length) const {
-    for (const Strip& s : extrusionStrips(dx, dy, length)) emitStrip(s);
+void Enemy::drawExtrusion(StripBatch& batch, float dx, float dy, float length) const {
+    for (const Strip& s : extrusionStrips(dx, dy, length)) addStrip(batch, s);
 }
 
-void Enemy::drawShadow(float lightX, float lightY, float radius2) const {
+void Enemy::drawShadow(StripBatch& batch, float lightX, float lightY, float radius2) const {
     std::array<Strip, 3> strips;
     if (!shadowStrips(lightX, lightY, radius2, &strips)) return;
-    for (const Strip& s : strips) emitStrip(s);
+    for (const Strip& s : strips) addStrip(batch, s);
 }

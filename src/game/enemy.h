@@ -4,6 +4,8 @@
 
 #include "core/math_functions.h"
 
+class StripBatch;
+
 // Death state of an enemy; the Player counts Killed once and Overkill twice.
 enum class KillKind : uint8_t { None = 0, Killed = 1, Overkill = 2 };
 
@@ -63,10 +65,11 @@ public:
     // enemy lies farther from the light than the radius.
     bool shadowStrips(float lightX, float lightY, float radius2, std::array<Strip, 3>* out) const;
 
-    // Drawing uses the current program and colour.
-    void draw() const;
-    void drawExtrusion(float dx, float dy, float length) const;
-    void drawShadow(float lightX, float lightY, float radius2) const;
+    // Drawing uses the current program and colour; the strips go into the caller's batch,
+    // which draws a whole field's in one call.
+    void draw(StripBatch& batch) const;
+    void drawExtrusion(StripBatch& batch, float dx, float dy, float length) const;
+    void drawShadow(StripBatch& batch, float lightX, float lightY, float radius2) const;
 
     float x;
     float y;

@@ -272,30 +272,39 @@ void Level::drawEnemies() const {
     useProgram(shaderPrograms[ShaderProgram::Color]);
     glColor4f(0, 0, 0, 1);
     // Dead enemies not yet taken out are drawn too.
+    StripBatch squares(StripBatch::Attributes::TexCoords);
     for (const auto& e : enemies) {
-        if (e) e->draw();
+        if (e) e->draw(squares);
     }
+    squares.draw();
     glColor4f(1, 1, 1, 1);
     useProgram(shaderPrograms[ShaderProgram::Basic]);
 }
 
-void Level::drawShadows(float lightX, float lightY, float radius) const {
+bool Level::drawShadows(float lightX, float lightY, float radius, StripBatch::Bounds* drawn) const {
     // Inside the caller's stencil pass: no program, colour or stencil change here.
     const float radius2 = radius * radius;
+    StripBatch shadows(StripBatch::Attributes::Positions);
     for (const auto& e : enemies) {
-        if (e) e->drawShadow(lightX, lightY, radius2);
+        if (e) e->drawShadow(shadows, lightX, lightY, radius2);
     }
+    const bool any = !shadows.empty();
+    if (any && drawn) *drawn = shadows.bounds();
+    shadows.draw();
+    return any;
 }
 
 void Level::drawDirectionalShadows(float dx, float dy, float dz) const {
     const ShadowExtrusion s = directionalShadowExtrusion(dx, dy, dz);
     if (!s.valid) return;
+    StripBatch shadows(StripBatch::Attributes::Positions);
     for (const auto& e : enemies) {
-        if (e) e->drawExtrusion(s.dirX, s.dirY, s.length);
+        if (e) e->drawExtrusion(shadows, s.dirX, s.dirY, s.length);
     }
+    shadows.draw();
 }
 
 void Level::drawBeams() const {
-    for (const Beam& b : beams) b.draw(false);
-    for (const Beam& b : beams) b.draw(true);
+    ::drawBeams(beams, false);
+    ::drawBeams(beams, true);
 }

@@ -6,6 +6,7 @@
 #include "game/beam.h"
 #include "game/enemy.h"
 #include "game/rival.h"
+#include "render/drawing.h"
 #include "savedata/map_lines.h"
 
 // Result of one Level::update. Value 2 is not used.
@@ -54,9 +55,10 @@ public:
     void strikeAll();
     void zapRandom(uint8_t count, float x, float y);
 
-    // Drawing; changes no game state.
+    // Drawing; changes no game state. Each draws its whole field in one call.
     void drawEnemies() const;
-    void drawShadows(float lightX, float lightY, float radius) const;
+    // The box (board units) around the shadows drawn; false when there were none.
+    bool drawShadows(float lightX, float lightY, float radius, StripBatch::Bounds* drawn = nullptr) const;
     void drawDirectionalShadows(float dx, float dy, float dz) const;
     void drawBeams() const;
 

@@ -292,12 +292,16 @@ bool Match::pause(FrameTimer& timer) {
 
 void Match::run() {
     FrameTimer timer(60);
-    const LoopTail tail = LoopTail::interactive(updateSound);
+    // A window without the focus opens the pause menu, which freezes the frame shown.
+    const LoopTail tail = LoopTail::interactive(updateSound).readingOnFocusLoss();
     // The end of the outro passes the last picture through static every step, bare.
     const LoopTail staticTail = tail.withoutFpsOverlay();
     for (;;) {
         // Update
         bool ends = step();
+        // The static outro reads the frame shown before each of its steps, and the closing
+        // transition the last; two skipped steps at most lie between a shown frame and the next.
+        if (ends || outroCounter <= staticOutroSteps + 3) keepNextShownFrame();
         // Draw
         bool drawn;
         if (outroCounter <= staticOutroSteps) {

@@ -1,5 +1,8 @@
 // The OpenGL side of a board: its textures and banner, the board picture and the HUD.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "core/math_functions.h"
 #include "game/cannon_bank.h"
@@ -8,14 +11,44 @@
 #include "game/player.h"
 #include "render/drawing.h"
 #include "render/sand.h"
+#include "render/screen_capture.h"
 #include "render/shader_programs.h"
 #include "render/text.h"
 #include "render/texture.h"
 
 namespace {
 
-// Copies the lower-left 512 x 512 pixels of the frame into the bound texture.
-void copyBoardArea() { glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, 512, 512, 0); }
+// The board's 512 x 512 copies of the scratch area: only its 384 x 512 pixels are ever
+// read back (u 0 to 0.75), so only they are copied, into an image defined once.
+void copyBoardArea() { copyFramebufferRegion(512, 512, 0, 0, 384, 512); }
+
+// The pixels (scratch area, lower-left origin) the splats paint in the coming frame,
+// a pixel more on each side; false when none paints.
+bool splatPixels(const std::vector<Splat>& splats, int* x, int* y, int* w, int* h) {
+    bool any = false;
+    float left = 0, top = 0, right = 0, bottom = 0;
+    for (const Splat& splat : splats) {
+        float sx, sy, side;
+        if (!splat.paintsNext(&sx, &sy, &side)) continue;
+        left = any ? std::min(left, sx) : sx;
+        top = any ? std::min(top, sy) : sy;
+        right = any ? std::max(right, sx + side) : sx + side;
+        bottom = any ? std::max(bottom, sy + side) : sy + side;
+        any = true;
+    }
+    if (!any) return false;
+    // One unit a pixel, y down from the top of the 512 rows.
+    const int x0 = std::max(static_cast<int>(std::floor(left)) - 1, 0);
+    const int x1 = std::min(static_cast<int>(std::ceil(right)) + 1, 384);
+    const int y0 = std::max(512 - (static_cast<int>(std::ceil(bottom)) + 1), 0);
+    const int y1 = std::min(512 - (static_cast<int>(std::floor(top)) - 1), 512);
+    if (x1 <= x0 || y1 <= y0) return false;
+    *x = x0;
+    *y = y0;
+    *w = x1 - x0;
+    *h = y1 - y0;
+    return true;
+}
 
 void copyBannerArea() { glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, 256, 64, 0); }
 
@@ -76,8 +109,16 @@ void Player::renderBoard() {
     glViewport(0, 0, 384, 512);
     setOrtho(384, 512);
 
-    // Ground, with the splats painted in and burnt into it for good.
-    drawTexture(groundCanvas, 0, 0, 512, 512);
+    // Ground, with the splats painted in and burnt into it for good. Drawn and copied
+    // back, the canvas comes back as it was: only where a splat paints is there anything
+    // to burn in, so the ground is drawn and copied there alone.
+    int px = 0, py = 0, pw = 0, ph = 0;
+    const bool painting = splatPixels(splats, &px, &py, &pw, &ph);
+    if (painting) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(px, py, pw, ph);
+        drawTexture(groundCanvas, 0, 0, 512, 512);
+    }
     for (size_t i = 0; i < splats.size();) {
         if (splats[i].update()) {
             ++i;
@@ -85,8 +126,11 @@ void Player::renderBoard() {
             splats.erase(splats.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
-    glBindTexture(GL_TEXTURE_2D, groundCanvas);
-    copyBoardArea();
+    if (painting) {
+        glDisable(GL_SCISSOR_TEST);
+        glBindTexture(GL_TEXTURE_2D, groundCanvas);
+        copyFramebufferRegion(512, 512, px, py, pw, ph);
+    }
 
     // Ambient.
     glColor4f(ambient[0], ambient[1], ambient[2], 1);

@@ -15,6 +15,15 @@ Splat::Splat(float x, float y) : size(1.5f), x(x), y(y) {
     red = randomFloat(0.5f, 1);
 }
 
+bool Splat::paintsNext(float* left, float* top, float* side) const {
+    // As update will find it: life one less, wrapping as a byte, and the drop moved.
+    if (static_cast<uint8_t>(life - 1) % 15 != 0) return false;
+    *left = x + vx - size / 2;
+    *top = y + vy - size / 2;
+    *side = size;
+    return true;
+}
+
 bool Splat::update() {
     life -= 1;
     x += vx;

@@ -13,6 +13,8 @@ public:
     // Called once a drawn frame before the ground is copied, so what it paints stays for good.
     // Paints when due; false once the splat is done.
     bool update();
+    // Whether the coming update paints, and the square it paints (board units).
+    bool paintsNext(float* left, float* top, float* side) const;
 
     float size;
     float x, y;

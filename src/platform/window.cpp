@@ -223,6 +223,10 @@ void reopenWindow(Resolution saved, bool savedFullscreen) {
 
 void swapBuffers() {
     glfwPollEvents();
+    showBackBuffer();
+}
+
+void showBackBuffer() {
     if (window) glfwSwapBuffers(window);
 }
 

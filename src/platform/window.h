@@ -45,8 +45,11 @@ void reopenWindow(Resolution saved, bool savedFullscreen);
 
 // The window library polled events inside every swap in the game's original
 // design; GLFW 3 does not, so this polls first. The game shows its frames
-// through presentFrame (render/shown_frame.h), which keeps a copy before.
+// through presentFrame (render/shown_frame.h), which polls, may keep a copy,
+// then swaps with showBackBuffer.
 void swapBuffers();
+// The swap alone, for a caller that has just polled.
+void showBackBuffer();
 // What a loop step does instead of a swap when it draws nothing.
 void pollEvents();
 // A window the player closed counts as not opened and not active.

@@ -1,5 +1,6 @@
 #include "render/drawing.h"
 
+#include <algorithm>
 #include <cmath>
 
 static void quad(float x, float y, float w, float h, float uLeft, float uRight, float vBottom, float vTop) {
@@ -59,4 +60,62 @@ void setOrthoBounds(float left, float top, float right, float bottom) {
     glLoadIdentity();
     glOrtho(left, right, bottom, top, -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
+}
+
+StripBatch::StripBatch(uint8_t attributes_) : attributes(attributes_) {}
+
+void StripBatch::vertex(float x, float y) {
+    next.x = x;
+    next.y = y;
+    strip.push_back(next);
+}
+
+void StripBatch::endStrip() {
+    // Triangle i of a strip: vertices i, i + 1, i + 2, the first two swapped when i is odd.
+    for (size_t i = 0; i + 2 < strip.size(); ++i) {
+        const bool odd = i % 2 == 1;
+        triangles.push_back(strip[odd ? i + 1 : i]);
+        triangles.push_back(strip[odd ? i : i + 1]);
+        triangles.push_back(strip[i + 2]);
+    }
+    strip.clear();
+}
+
+void StripBatch::quad(float x, float y, float w, float h, float uLeft, float uRight, float vBottom, float vTop) {
+    texCoord(uRight, vTop);
+    vertex(x + w, y);
+    texCoord(uLeft, vTop);
+    vertex(x, y);
+    texCoord(uRight, vBottom);
+    vertex(x + w, y + h);
+    texCoord(uLeft, vBottom);
+    vertex(x, y + h);
+    endStrip();
+}
+
+StripBatch::Bounds StripBatch::bounds() const {
+    Bounds box{0, 0, 0, 0};
+    for (size_t i = 0; i < triangles.size(); ++i) {
+        const Vertex& p = triangles[i];
+        if (i == 0) box = {p.x, p.y, p.x, p.y};
+        box.left = std::min(box.left, p.x);
+        box.right = std::max(box.right, p.x);
+        box.top = std::min(box.top, p.y);
+        box.bottom = std::max(box.bottom, p.y);
+    }
+    return box;
+}
+
+void StripBatch::draw() {
+    if (triangles.empty()) return;
+    const bool texCoords = attributes & Attributes::TexCoords;
+    const bool colours = attributes & Attributes::Colours;
+    glBegin(GL_TRIANGLES);
+    for (const Vertex& p : triangles) {
+        if (texCoords) glTexCoord2f(p.u, p.v);
+        if (colours) glColor4f(p.r, p.g, p.b, p.a);
+        glVertex2f(p.x, p.y);
+    }
+    glEnd();
+    triangles.clear();
 }

@@ -12,6 +12,10 @@ class FrameTimer;
 //   the window check; the sound update; the wait for the next step.
 // The boot log, the closing transition and the farewell screen only show
 // their frame and wait; the menus, the pause menu and the match take every part.
+// An interactive tail keeps the frame it shows (render/shown_frame.h) while a
+// key or button that starts a reader of it is down: Enter, Esc and a click
+// (a menu's new screen captures the one it leaves), Esc, P and the right
+// button (the pause menu freezes the frame), F5 and F12 (a screenshot).
 class LoopTail {
 public:
     static LoopTail showAndWait();
@@ -19,6 +23,9 @@ public:
     static LoopTail interactive(void (*updateSound)());
     // The match's static outro is shown bare.
     LoopTail withoutFpsOverlay() const;
+    // The match also keeps its frame while the window has no focus: the pause
+    // menu opens and freezes it.
+    LoopTail readingOnFocusLoss() const;
 
     // Shows or polls, then the screenshot step.
     void present(const FrameTimer& timer, bool drawn) const;
@@ -36,4 +43,5 @@ private:
     // take screenshots and test the window.
     bool interactiveParts;
     void (*updateSound)();
+    bool (*readAfter)();
 };

@@ -1,5 +1,7 @@
 #include "render/screen_capture.h"
 
+#include <algorithm>
+
 #include "core/frame_timer.h"
 #include "platform/window.h"
 #include "render/drawing.h"
@@ -13,12 +15,11 @@ std::vector<GLuint> screenCaptures;
 
 namespace {
 
-// The whole power-of-two size is copied, so the texels beyond the window are
-// undefined; the texture coordinates stop at the window's edge so that only
-// copied pixels are drawn.
-void copyFramebuffer() {
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, captureTextureWidth, captureTextureHeight, 0);
-}
+// Every copy is capture-sized, but only the window's part of it holds the
+// picture; the texture coordinates stop at the window's edge so that only that
+// part is drawn. Only that part is copied, into an image defined once, rather
+// than the texture remade at the capture size on every copy.
+void copyFramebuffer() { copyFramebufferRegion(0, 0, screenWidth, screenHeight); }
 
 void drawCopy(GLuint texture) {
     const float uRight = static_cast<float>(screenWidth) / static_cast<float>(captureTextureWidth);
@@ -27,6 +28,24 @@ void drawCopy(GLuint texture) {
 }
 
 }  // namespace
+
+void copyFramebufferRegion(int x, int y, int width, int height) {
+    copyFramebufferRegion(captureTextureWidth, captureTextureHeight, x, y, width, height);
+}
+
+void copyFramebufferRegion(int textureWidth, int textureHeight, int x, int y, int width, int height) {
+    GLint definedWidth = 0, definedHeight = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &definedWidth);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &definedHeight);
+    if (definedWidth != textureWidth || definedHeight != textureHeight)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, textureWidth, textureHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    // Clipped to the window and to the texture: what lies beyond is never drawn.
+    const int left = std::max(x, 0), bottom = std::max(y, 0);
+    const int right = std::min({x + width, static_cast<int>(screenWidth), textureWidth});
+    const int top = std::min({y + height, static_cast<int>(screenHeight), textureHeight});
+    if (right > left && top > bottom)
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, left, bottom, left, bottom, right - left, top - bottom);
+}
 
 void createScreenCopyTexture() { createTexture(&screenCopyTexture); }
 
@@ -80,7 +99,8 @@ void playScreenTransition() {
         useTransition2Program(static_cast<float>(frame));
         drawScreenCapture(CaptureSlot::Frame);
         useProgram(shaderPrograms[ShaderProgram::Basic]);
-        // Show, wait
+        // Show, wait: the next menu's first screen fades in over the last frame
+        if (frame == 70) keepNextShownFrame();
         tail.end(timer, true);
     }
 }

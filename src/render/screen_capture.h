@@ -15,6 +15,13 @@ extern GLuint screenCopyTexture;
 extern std::vector<GLuint> screenCaptures;
 
 void createScreenCopyTexture();
+// Copies a region of the framebuffer (window pixels, lower-left origin) to the
+// same place in the texture bound to GL_TEXTURE_2D, after defining it as a
+// capture-sized RGB image when it is not that size yet. The rest of the texture
+// keeps whatever it held: only a copy's window part is ever drawn.
+void copyFramebufferRegion(int x, int y, int width, int height);
+// The same into a texture of the given size (a board's 512 x 512 copies).
+void copyFramebufferRegion(int textureWidth, int textureHeight, int x, int y, int width, int height);
 // Copies the frame drawn so far, clears, and draws the copy back over the
 // window through the program the caller has bound (left bound).
 void postProcessScreen();

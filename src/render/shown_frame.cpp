@@ -16,6 +16,9 @@ int keptTextureWidth = 0;
 int keptTextureHeight = 0;
 int keptWidth = 0;
 int keptHeight = 0;
+// The copy holds the frame last shown (not an older one).
+bool keptIsShown = false;
+bool keepNext = false;
 
 }  // namespace
 
@@ -45,10 +48,11 @@ void keepShownFrame() {
     keptHeight = std::min<int>(screenHeight, captureTextureHeight);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, keptWidth, keptHeight);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    keptIsShown = true;
 }
 
 void restoreShownFrame() {
-    if (keptTexture == 0 || currentContext() != keptContext || glUseProgram == nullptr) return;
+    if (!keptIsShown || keptTexture == 0 || currentContext() != keptContext || glUseProgram == nullptr) return;
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -94,10 +98,19 @@ void forgetShownFrame() {
     keptTexture = 0;
     keptContext = nullptr;
     keptTextureWidth = keptTextureHeight = 0;
+    keptIsShown = false;
 }
 
-void presentFrame() {
-    // The swap may discard the back buffer: keep the frame for those who read it after.
-    keepShownFrame();
-    swapBuffers();
+void keepNextShownFrame() { keepNext = true; }
+
+void presentFrame(bool (*readAfter)()) {
+    pollEvents();
+    // The swap may discard the back buffer: keep the frame when someone reads it after.
+    if (keepNext || (readAfter && readAfter())) {
+        keepShownFrame();
+    } else {
+        keptIsShown = false;
+    }
+    keepNext = false;
+    showBackBuffer();
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "render/drawing.h"
 #include "render/texture.h"
 
 GLuint fontTexture = 0;
@@ -37,21 +38,23 @@ void drawText(const char* text, float x, float y, float size, uint8_t align) {
     const size_t length = std::strlen(text);
     const float start = x - alignFactor(align) * static_cast<float>(length) * advance;
     glBindTexture(GL_TEXTURE_2D, fontTexture);
+    // One strip a glyph, all in one call.
+    StripBatch glyphs(StripBatch::Attributes::TexCoords);
     for (size_t i = 0; text[i] != 0; ++i) {
         const GlyphCell cell = glyphCell(text[i]);
         const float left = start + static_cast<float>(i) * advance;
         const float right = start + static_cast<float>(i + 1) * advance;
-        glBegin(GL_TRIANGLE_STRIP);
-        glTexCoord2f(cell.uLeft, cell.vBottom);
-        glVertex2f(left, y + size);
-        glTexCoord2f(cell.uRight, cell.vBottom);
-        glVertex2f(right, y + size);
-        glTexCoord2f(cell.uLeft, cell.vTop);
-        glVertex2f(left, y);
-        glTexCoord2f(cell.uRight, cell.vTop);
-        glVertex2f(right, y);
-        glEnd();
+        glyphs.texCoord(cell.uLeft, cell.vBottom);
+        glyphs.vertex(left, y + size);
+        glyphs.texCoord(cell.uRight, cell.vBottom);
+        glyphs.vertex(right, y + size);
+        glyphs.texCoord(cell.uLeft, cell.vTop);
+        glyphs.vertex(left, y);
+        glyphs.texCoord(cell.uRight, cell.vTop);
+        glyphs.vertex(right, y);
+        glyphs.endStrip();
     }
+    glyphs.draw();
 }
 
 void drawTextVertical(const char* text, float x, float y, float size, uint8_t align) {
@@ -59,21 +62,22 @@ void drawTextVertical(const char* text, float x, float y, float size, uint8_t al
     const size_t length = std::strlen(text);
     const float start = y + alignFactor(align) * static_cast<float>(length) * advance;
     glBindTexture(GL_TEXTURE_2D, fontTexture);
+    StripBatch glyphs(StripBatch::Attributes::TexCoords);
     for (size_t i = 0; text[i] != 0; ++i) {
         const GlyphCell cell = glyphCell(text[i]);
         const float from = start - static_cast<float>(i) * advance;
         const float to = start - static_cast<float>(i + 1) * advance;
-        glBegin(GL_TRIANGLE_STRIP);
-        glTexCoord2f(cell.uLeft, cell.vBottom);
-        glVertex2f(x + size, from);
-        glTexCoord2f(cell.uRight, cell.vBottom);
-        glVertex2f(x + size, to);
-        glTexCoord2f(cell.uLeft, cell.vTop);
-        glVertex2f(x, from);
-        glTexCoord2f(cell.uRight, cell.vTop);
-        glVertex2f(x, to);
-        glEnd();
+        glyphs.texCoord(cell.uLeft, cell.vBottom);
+        glyphs.vertex(x + size, from);
+        glyphs.texCoord(cell.uRight, cell.vBottom);
+        glyphs.vertex(x + size, to);
+        glyphs.texCoord(cell.uLeft, cell.vTop);
+        glyphs.vertex(x, from);
+        glyphs.texCoord(cell.uRight, cell.vTop);
+        glyphs.vertex(x, to);
+        glyphs.endStrip();
     }
+    glyphs.draw();
 }
 
 void drawFloat(float value, uint8_t decimals, float x, float y, float size, uint8_t align) {

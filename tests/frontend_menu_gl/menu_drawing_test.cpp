@@ -139,7 +139,9 @@ TEST_F(MenuDrawingTest, ANewScreenFadesInOverTheOneLeftDuringItsFirst40Frames) {
     const Box titleBox{228, 10, 573, 90};     // only the main screen draws here
     const Box valuesBox{550, 195, 720, 325};  // only the settings screen draws here
     const PixelImage mainScreen = renderAt(*menu, 300);
-    presentFrame();  // shown, as the loop would
+    // Shown and kept, as the loop keeps a frame shown while Enter is down.
+    keepNextShownFrame();
+    presentFrame();
     glClear(GL_COLOR_BUFFER_BIT);  // by a driver that discards the back buffer on a swap
     menu->showSettings();
     const PixelImage first = renderAt(*menu, 1);

@@ -20,6 +20,7 @@
 #include "render/shader_programs.h"
 #include "render/shown_frame.h"
 #include "render/text.h"
+#include "render/texture.h"
 #include "savedata/settings.h"
 #include "support/audio_testing.h"
 #include "support/fake_input.h"
@@ -96,6 +97,8 @@ protected:
         drawQuad(screenWidth / 2.0f, 0, screenWidth / 2.0f, screenHeight);
         glColor4f(1, 1, 1, 1);
         useProgram(shaderPrograms[ShaderProgram::Basic]);
+        // Kept as the match's loop keeps a frame shown while a pause key is down.
+        keepNextShownFrame();
         presentFrame();
         glClearColor(0, 0, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -213,6 +216,67 @@ TEST_P(PauseMenuRun, ClosingTheWindowKeepsTheResultAsItStands) {
         EXPECT_EQ(menu.result(), c.result);
         EXPECT_EQ(sleeps, c.closeAt + 1);
         input.buttons[1] = false;
+    }
+}
+
+// The frame as the menu drew it when it cleared the whole window and copied
+// the whole capture size for its band.
+void drawAsWholeCopies(PauseMenu& menu, uint32_t frame) {
+    const int16_t bandX = static_cast<int16_t>((menu.virtualWidth - 800) / 2);
+    const float time = static_cast<float>(frame);
+    glClear(GL_COLOR_BUFFER_BIT);
+    setOrtho(menu.virtualWidth, 600);
+    glViewport(0, 0, screenWidth, screenHeight);
+    glColor4f(0, 0, 0, 1);
+    drawQuad(bandX, 150, 800, 300);
+    glColor4f(1, 1, 1, 1);
+    menu.buttons->draw();
+    menu.cursor.draw();
+    glViewport(0, 0, captureTextureWidth, captureTextureHeight);
+    glBindTexture(GL_TEXTURE_2D, menu.bandTexture);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, captureTextureWidth, captureTextureHeight, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    useTransition3Program(time);
+    drawScreenCapture(CaptureSlot::Frame);
+    if (frame <= 40) {
+        useTransition1Program(time);
+    } else {
+        useProgram(shaderPrograms[ShaderProgram::Basic]);
+    }
+    const float edge = static_cast<float>(bandX) / 800.0f;
+    setOrthoBounds(-edge, -0.5f, 1 + edge, 1.5f);
+    glViewport(0, 0, screenWidth, screenHeight);
+    const float a = static_cast<float>(screenWidth) / captureTextureWidth / menu.virtualWidth;
+    const float b = static_cast<float>(screenHeight) / captureTextureHeight / 600.0f;
+    drawTexturedQuad(menu.bandTexture, 0, 0, 1, 1, a * bandX, a * (bandX + 800), b * 150, b * 450);
+    useProgram(shaderPrograms[ShaderProgram::Basic]);
+}
+
+TEST_P(PauseMenuRun, DrawsEachFrameAsWhenItCopiedTheWholeWindow) {
+    // The game draws with multisampling: the band's edges are partly covered pixels.
+    glEnable(GL_MULTISAMPLE);
+    captureScreen(CaptureSlot::Frame);
+    PauseMenu menu{PauseMenu::NoWindow{}};
+    createTexture(&menu.bandTexture);
+    for (uint32_t frame : {1u, 17u, 40u, 41u, 300u}) {
+        SCOPED_TRACE(frame);
+        drawAsWholeCopies(menu, frame);
+        const PixelImage before = readScreen();
+        // Something else in the back buffer and in all of the band's texture
+        // first, as earlier frames may leave there.
+        glClearColor(0.3f, 0.7f, 0.2f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0, 0, 0, 1);
+        glBindTexture(GL_TEXTURE_2D, menu.bandTexture);
+        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, captureTextureWidth, captureTextureHeight, 0);
+        menu.draw(frame);
+        const PixelImage after = readScreen();
+        EXPECT_EQ(after.rgba, before.rgba);
+        if (HasFailure()) {
+            writePng(name("before"), before);
+            writePng(name("after"), after);
+            return;
+        }
     }
 }
 

@@ -347,7 +347,8 @@ TEST_F(BoardDrawing, Gallery) {
     make(0, PlayerSlot::Single, "content/maps/map17.txt");
     play(100, plan);
     EXPECT_TRUE(notBlack(keep("board_bright_early_banner")));
-    play(12000, plan);
+    // Late in the level, while three cannons still hold this map.
+    play(9000, plan);
     EXPECT_EQ(boards[0]->boardState(), BoardState::Playing);
     EXPECT_TRUE(notBlack(keep("board_bright_late")));
 

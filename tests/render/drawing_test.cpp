@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "gl_fixture.h"
 #include "platform/window.h"
@@ -163,6 +164,103 @@ TEST_F(DrawingTest, OrthoBoundsMapsTheCallersRectangleOntoTheViewport) {
     EXPECT_EQ(box.top, 0);
     EXPECT_EQ(box.right, 399);
     EXPECT_EQ(box.bottom, 299);
+}
+
+// Overlapping strips of four and six vertices at fractional places, each vertex
+// with its own colour and texture coordinate.
+struct TestStrip {
+    int count;
+    float xy[6][2];
+    float rgba[6][4];
+};
+std::vector<TestStrip> testStrips() {
+    std::vector<TestStrip> strips;
+    for (int k = 0; k < 40; ++k) {
+        TestStrip s{k % 3 == 0 ? 6 : 4, {}, {}};
+        const float cx = 30.3f + 18.7f * k, cy = 90.6f + 11.1f * (k % 7), a = 0.37f * k;
+        for (int i = 0; i < s.count; ++i) {
+            const float along = (i / 2) * 41.3f - 40, across = (i % 2 ? 1 : -1) * (9.7f + k % 4);
+            s.xy[i][0] = cx + along * std::cos(a) - across * std::sin(a);
+            s.xy[i][1] = cy + along * std::sin(a) + across * std::cos(a);
+            s.rgba[i][0] = (k * 37 % 100) / 100.0f;
+            s.rgba[i][1] = (i * 29 % 100) / 100.0f;
+            s.rgba[i][2] = 0.5f;
+            s.rgba[i][3] = 0.25f + 0.15f * i;
+        }
+        strips.push_back(s);
+    }
+    return strips;
+}
+
+TEST_F(DrawingTest, AStripBatchDrawsThePixelsOfOneStripACall) {
+    // Multisampled and blended, as the game draws: coverage at the edges and the order of
+    // overlapping strips both show in the pixels.
+    glEnable(GL_MULTISAMPLE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    GLuint texture = makeTexture(2, 2, {red, green, blue, 0xffffffff});
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const std::vector<TestStrip> strips = testStrips();
+    for (uint8_t attributes : {uint8_t(StripBatch::Attributes::Positions), uint8_t(StripBatch::Attributes::TexCoords),
+                               uint8_t(StripBatch::Attributes::Colours),
+                               uint8_t(StripBatch::Attributes::TexCoords | StripBatch::Attributes::Colours)}) {
+        SCOPED_TRACE(int(attributes));
+        const bool tex = attributes & StripBatch::Attributes::TexCoords;
+        const bool colours = attributes & StripBatch::Attributes::Colours;
+        glColor4f(0.8f, 0.6f, 0.4f, 0.7f);
+        glTexCoord2f(0.3f, 0.6f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (const TestStrip& t : strips) {
+            glBegin(GL_TRIANGLE_STRIP);
+            for (int i = 0; i < t.count; ++i) {
+                if (tex) glTexCoord2f(t.xy[i][0] / 97.0f, t.xy[i][1] / 53.0f);
+                if (colours) glColor4fv(t.rgba[i]);
+                glVertex2f(t.xy[i][0], t.xy[i][1]);
+            }
+            glEnd();
+        }
+        const PixelImage oneCallAStrip = readScreen();
+        float colourAfter[4], texAfter[4];
+        glGetFloatv(GL_CURRENT_COLOR, colourAfter);
+        glGetFloatv(GL_CURRENT_TEXTURE_COORDS, texAfter);
+
+        glColor4f(0.8f, 0.6f, 0.4f, 0.7f);
+        glTexCoord2f(0.3f, 0.6f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        StripBatch batch(attributes);
+        for (const TestStrip& t : strips) {
+            for (int i = 0; i < t.count; ++i) {
+                batch.texCoord(t.xy[i][0] / 97.0f, t.xy[i][1] / 53.0f);
+                batch.colour(t.rgba[i][0], t.rgba[i][1], t.rgba[i][2], t.rgba[i][3]);
+                batch.vertex(t.xy[i][0], t.xy[i][1]);
+            }
+            batch.endStrip();
+        }
+        batch.draw();
+        EXPECT_TRUE(batch.empty());
+        EXPECT_EQ(readScreen().rgba, oneCallAStrip.rgba);
+        float colour[4], texCoord[4];
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        glGetFloatv(GL_CURRENT_TEXTURE_COORDS, texCoord);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(colour[i], colourAfter[i]) << i;
+            EXPECT_FLOAT_EQ(texCoord[i], texAfter[i]) << i;
+        }
+    }
+    glDeleteTextures(1, &texture);
+}
+
+TEST_F(DrawingTest, ABatchedQuadIsTheQuadOfDrawTexturedQuad) {
+    GLuint texture = makeTexture(2, 2, {red, green, blue, 0xffffffff});
+    glEnable(GL_MULTISAMPLE);
+    drawTexturedQuad(texture, 10.25f, 20.5f, 300.3f, 200.7f, 0.1f, 0.8f, 0.2f, 0.9f);
+    const PixelImage single = readScreen();
+    glClear(GL_COLOR_BUFFER_BIT);
+    StripBatch batch(StripBatch::Attributes::TexCoords);
+    batch.quad(10.25f, 20.5f, 300.3f, 200.7f, 0.1f, 0.8f, 0.2f, 0.9f);
+    batch.draw();
+    EXPECT_EQ(readScreen().rgba, single.rgba);
+    glDeleteTextures(1, &texture);
 }
 
 }  // namespace

@@ -73,10 +73,12 @@ protected:
     // then reads what the window was last shown.
     PixelImage shownAfter(const LoopTail& tail, bool drawn, bool* closed) {
         fill(oldFrame);
+        keepNextShownFrame();
         presentFrame();
         fill(newFrame);
         FrameTimer timer(60);
         events.clear();
+        if (drawn) keepNextShownFrame();
         tail.present(timer, drawn);
         *closed = tail.finish(timer);
         fill(0);
@@ -111,6 +113,50 @@ TEST_F(LoopTailTest, EachTailShowsWhatItIsAskedToInItsOrder) {
         EXPECT_EQ(events, c.events);
         EXPECT_FALSE(closed);
     }
+}
+
+TEST_F(LoopTailTest, AnInteractiveTailKeepsItsFrameWhileAKeyThatStartsAReaderIsDown) {
+    const LoopTail interactive = LoopTail::interactive(nullptr);
+    const int none = 0;
+    const int leftButton = -1, rightButton = -2;
+    const struct {
+        const char* name;
+        LoopTail tail;
+        int input;
+        bool closed;
+        bool kept;
+    } cases[] = {
+        {"nothing down", interactive, none, false, false},
+        {"an arrow key", interactive, Key::Down, false, false},
+        {"a board key", interactive, 'Q', false, false},
+        {"Enter", interactive, Key::Enter, false, true},
+        {"Esc", interactive, Key::Escape, false, true},
+        {"P", interactive, 'P', false, true},
+        {"F5", interactive, Key::F5, false, true},
+        {"F12", interactive, Key::F12, false, true},
+        {"the left button", interactive, leftButton, false, true},
+        {"the right button", interactive, rightButton, false, true},
+        {"Enter, show and wait", LoopTail::showAndWait(), Key::Enter, false, false},
+        {"a closed window", interactive, none, true, false},
+        {"a closed window, reading on focus loss", interactive.readingOnFocusLoss(), none, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeInput input;
+        if (c.input == leftButton) input.buttons[MouseButton::Left] = true;
+        if (c.input == rightButton) input.buttons[MouseButton::Right] = true;
+        if (c.input > 0) input.hold(c.input);
+        glfwSetWindowShouldClose(window, c.closed ? GLFW_TRUE : GLFW_FALSE);
+        FrameTimer timer(60);
+        fill(newFrame);
+        c.tail.present(timer, true);
+        fill(oldFrame);  // what a discarding swap would leave
+        restoreShownFrame();
+        EXPECT_EQ(pixelTopDown(readScreen(), 150, 100), c.kept ? newFrame : oldFrame);
+        screenshot.reset();
+        screenshot.keyHeld = 0;
+    }
+    glfwSetWindowShouldClose(window, GLFW_FALSE);
 }
 
 TEST_F(LoopTailTest, OnlyTheInteractiveTailTakesScreenshotsAndTestsTheWindow) {

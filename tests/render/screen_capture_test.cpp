@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 
 #include "core/clock.h"
@@ -109,6 +110,93 @@ TEST_F(ScreenCaptureTest, PostProcessRedrawsTheFrameThroughTheBoundProgram) {
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     EXPECT_FLOAT_EQ(projection[0], 2.0f);   // x from 0 to 1
     EXPECT_FLOAT_EQ(projection[5], -2.0f);  // y from 0 at the top to 1
+}
+
+// Turned quads under multisampling: edge pixels hold partial coverage, which a
+// copy that resolved or filtered differently would change.
+void drawSlantedPicture() {
+    drawTestPicture();
+    glDisable(GL_TEXTURE_2D);
+    for (int i = 0; i < 12; ++i) {
+        glColor4f(0.1f * i, 1.0f - 0.08f * i, 0.5f, 1);
+        drawQuadRotated(80.0f + 75 * i, 300.0f + 20 * (i % 3), 180, 40, 0.3f * i + 0.1f);
+    }
+    glColor4f(1, 1, 1, 1);
+    glEnable(GL_TEXTURE_2D);
+}
+
+TEST_F(ScreenCaptureTest, CopiesOfTheWindowPartDrawBackAsWholeCapturesDid) {
+    // The picture as the copies once took it: the whole capture size remade
+    // by every copy, beyond the window included.
+    drawSlantedPicture();
+    const PixelImage drawn = readScreen();
+    GLuint whole = 0;
+    glGenTextures(1, &whole);
+    glBindTexture(GL_TEXTURE_2D, whole);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, captureTextureWidth, captureTextureHeight, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glViewport(0, 0, screenWidth, screenHeight);
+    setOrtho(1, 1);
+    drawTexturedQuad(whole, 0, 0, 1, 1, 0, 1000.0f / 1024, 0, 600.0f / 1024);
+    const PixelImage before = readScreen();
+    glDeleteTextures(1, &whole);
+
+    // Twice into the same slot: the second copy finds its image defined.
+    for (int copy = 0; copy < 2; ++copy) {
+        SCOPED_TRACE(copy);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawSlantedPicture();
+        captureScreen(CaptureSlot::Frame);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawScreenCapture(CaptureSlot::Frame);
+        EXPECT_EQ(differingPixels(before, readScreen()), 0);
+        EXPECT_EQ(textureWidth(screenCaptures[CaptureSlot::Frame]), 1024);
+
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawSlantedPicture();
+        postProcessScreen();
+        EXPECT_EQ(differingPixels(before, readScreen()), 0);
+    }
+    if (HasFailure()) {
+        writePng(testImagePath(VORNIK_BINARY_DIR, "capture_drawn.png"), drawn);
+        writePng(testImagePath(VORNIK_BINARY_DIR, "capture_before.png"), before);
+        writePng(testImagePath(VORNIK_BINARY_DIR, "capture_after.png"), readScreen());
+    }
+}
+
+TEST_F(ScreenCaptureTest, ARegionCopyTakesOnlyItsRegionToItsOwnPlace) {
+    // One sample a pixel: a read-back and a copy then agree on every pixel.
+    glDisable(GL_MULTISAMPLE);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    drawSlantedPicture();
+    copyFramebufferRegion(0, 0, 1000, 600);
+    const PixelImage first = readScreen();
+    // A second picture, of which only a region (partly beyond the window) is copied.
+    drawTestPicture(0.5f);
+    const PixelImage second = readScreen();
+    glBindTexture(GL_TEXTURE_2D, texture);
+    copyFramebufferRegion(900, 500, 300, 300);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glViewport(0, 0, screenWidth, screenHeight);
+    setOrtho(1, 1);
+    drawTexturedQuad(texture, 0, 0, 1, 1, 0, 1000.0f / 1024, 0, 600.0f / 1024);
+    const PixelImage back = readScreen();
+    int wrong = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 1000; ++x) {
+            const uint8_t* want = (x >= 900 && y >= 500 ? second : first).at(x, y);
+            wrong += std::memcmp(want, back.at(x, y), 3) != 0;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(textureWidth(texture), 1024);
+    glDeleteTextures(1, &texture);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(ScreenCaptureTest, NeverCapturedSlotDrawsNothingAndChangesNothing) {
@@ -236,6 +324,8 @@ TEST_F(TransitionTest, ClosingTransitionFreezesTheShownFrameEvenWhenTheSwapDisca
         glUseProgram(0);
         drawTestPicture();
         const PixelImage shown = readScreen();
+        // Kept as every loop keeps the last frame it shows.
+        keepNextShownFrame();
         presentFrame();
         if (discarded) {
             glClearColor(1, 0, 1, 1);

@@ -117,6 +117,8 @@ TEST_F(ScreenshotTest, SavesTheShownFrameEvenWhenTheSwapDiscardedIt) {
     const PixelImage shown = readScreen();
     int number = 0;
     for (bool discarded : {false, true}) {
+        // Kept as the loop tail keeps a frame shown while F5 is down.
+        keepNextShownFrame();
         presentFrame();
         if (discarded) {
             glClearColor(1, 0, 1, 1);

@@ -59,6 +59,7 @@ TEST_F(ShownFrameTest, RestoreBringsBackTheSwappedFrameAndNothingElse) {
     for (bool discarded : {false, true}) {
         drawPicture();
         const PixelImage shown = readScreen();
+        keepNextShownFrame();
         presentFrame();
         if (discarded) discardBackBuffer();
 
@@ -111,19 +112,59 @@ TEST_F(ShownFrameTest, RestoreBringsBackTheSwappedFrameAndNothingElse) {
     }
 }
 
-TEST_F(ShownFrameTest, FollowsEverySwapAndIsGoneWithItsWindow) {
-    drawPicture();
-    presentFrame();
-    glClear(GL_COLOR_BUFFER_BIT);
-    presentFrame();  // a black frame shown after the picture
-    discardBackBuffer();
-    restoreShownFrame();
-    EXPECT_EQ(readScreen().at(150, 100)[1], 0);
+bool yes() { return true; }
+bool no() { return false; }
 
+TEST_F(ShownFrameTest, KeepsOnlyAFrameThatWillBeRead) {
+    // After each present the back buffer is spoiled as a discarding swap would;
+    // the restore brings back the frame only when it was kept.
+    const struct {
+        const char* name;
+        bool declared;
+        bool (*readAfter)();
+        bool kept;
+    } cases[] = {
+        {"nobody reads it", false, nullptr, false},
+        {"the events start no reader", false, no, false},
+        {"the events start a reader", false, yes, true},
+        {"the caller reads it", true, nullptr, true},
+        {"the caller reads it, whatever the events", true, no, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drawPicture();
+        const PixelImage shown = readScreen();
+        if (c.declared) keepNextShownFrame();
+        presentFrame(c.readAfter);
+        discardBackBuffer();
+        const PixelImage spoiled = readScreen();
+        restoreShownFrame();
+        EXPECT_EQ(differingPixels(c.kept ? shown : spoiled, readScreen()), 0);
+    }
+}
+
+TEST_F(ShownFrameTest, AKeptFrameIsNeverRestoredOverALaterOne) {
+    drawPicture();
+    keepNextShownFrame();
+    presentFrame();
+    // The next frame is black and shown without a copy; the request was for one frame only.
+    glClear(GL_COLOR_BUFFER_BIT);
+    const PixelImage black = readScreen();
+    presentFrame();
+    restoreShownFrame();
+    EXPECT_EQ(differingPixels(black, readScreen()), 0);
+}
+
+TEST_F(ShownFrameTest, IsGoneWithItsWindow) {
+    drawPicture();
+    keepNextShownFrame();
+    presentFrame();
     // A new window has nothing kept: the back buffer is left as it is.
     openWindow(300, 200);
     ASSERT_FALSE(HasFatalFailure());
-    drawPicture();
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0, 0, 0, 1);
     const PixelImage drawn = readScreen();
     restoreShownFrame();
     EXPECT_EQ(differingPixels(drawn, readScreen()), 0);

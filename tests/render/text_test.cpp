@@ -237,6 +237,63 @@ TEST_F(TextTest, OversizedNumbersStayInsideTheirTexts) {
     EXPECT_EQ(readBack(readScreen(), 20, 40), "0.500000000000");
 }
 
+// The text as it was drawn with one strip a glyph.
+void drawTextAStripAGlyph(const char* text, float x, float y, float size, bool vertical) {
+    const float advance = static_cast<float>(size * 0.3848684211);
+    glBindTexture(GL_TEXTURE_2D, fontTexture);
+    for (size_t i = 0; text[i] != 0; ++i) {
+        const GlyphCell cell = glyphCell(text[i]);
+        const float from = vertical ? y - i * advance : x + i * advance;
+        const float to = vertical ? y - (i + 1) * advance : x + (i + 1) * advance;
+        glBegin(GL_TRIANGLE_STRIP);
+        glTexCoord2f(cell.uLeft, cell.vBottom);
+        vertical ? glVertex2f(x + size, from) : glVertex2f(from, y + size);
+        glTexCoord2f(cell.uRight, cell.vBottom);
+        vertical ? glVertex2f(x + size, to) : glVertex2f(to, y + size);
+        glTexCoord2f(cell.uLeft, cell.vTop);
+        vertical ? glVertex2f(x, from) : glVertex2f(from, y);
+        glTexCoord2f(cell.uRight, cell.vTop);
+        vertical ? glVertex2f(x, to) : glVertex2f(to, y);
+        glEnd();
+    }
+}
+
+TEST_F(TextTest, TextDrawsThePixelsOfOneStripAGlyph) {
+    // Multisampled, blended and filtered, at sizes and places between pixels.
+    glEnable(GL_MULTISAMPLE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindTexture(GL_TEXTURE_2D, fontTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glColor4f(1, 1, 1, 0.6f);
+    const char* lines[] = {"Resume game", "1 player survival", "0123456789 %!", "\x7f\xa0\xfe"};
+    const auto drawAll = [&](bool batched) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        float y = 13.3f;
+        for (const char* line : lines) {
+            for (float size : {17.5f, 30.0f, 51.25f}) {
+                if (batched) {
+                    drawText(line, 11.6f, y, size, TextAlign::Left);
+                } else {
+                    drawTextAStripAGlyph(line, 11.6f, y, size, false);
+                }
+                y += size * 0.6f;
+            }
+        }
+        if (batched) {
+            drawTextVertical("Progress", 700.4f, 580.7f, 22.5f, TextAlign::Left);
+        } else {
+            drawTextAStripAGlyph("Progress", 700.4f, 580.7f, 22.5f, true);
+        }
+        return readScreen();
+    };
+    const PixelImage before = drawAll(false);
+    const PixelImage after = drawAll(true);
+    EXPECT_EQ(after.rgba, before.rgba);
+    EXPECT_GT(drawn(after).right, 400);
+}
+
 TEST_F(TextTest, EmptyTextBindsTheFontAndDrawsNothing) {
     glBindTexture(GL_TEXTURE_2D, 0);
     drawText("", 100, 100, 50, TextAlign::Centre);

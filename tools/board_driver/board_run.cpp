@@ -6,6 +6,7 @@
 #include "game/cannon_bank.h"
 #include "game/control_button.h"
 #include "game/level.h"
+#include "game/match.h"
 
 ControlHands::ControlHands() { setInputSource(this); }
 
@@ -88,14 +89,10 @@ bool BoardRun::step() {
     if (setup.players == 2) {
         boards[0]->setIncomingDisturb(static_cast<uint8_t>(boards[1]->disturbLevel()));
         boards[1]->setIncomingDisturb(static_cast<uint8_t>(boards[0]->disturbLevel()));
-        // Player 1 is tested first: both lost in one step is a win for player 2.
-        if (boards[0]->result() == MatchOutcome::GameOver) {
-            boards[1]->setWon();
-            totals.outcome = MatchOutcome::Player2Wins;
-        } else if (boards[1]->result() == MatchOutcome::GameOver) {
-            boards[0]->setWon();
-            totals.outcome = MatchOutcome::Player1Wins;
-        }
+        // The match's own rule: both lost in one step is a win for player 2.
+        totals.outcome = boutOutcome(boards[0]->result(), boards[1]->result());
+        if (totals.outcome == MatchOutcome::Player2Wins) boards[1]->setWon();
+        if (totals.outcome == MatchOutcome::Player1Wins) boards[0]->setWon();
     } else {
         totals.outcome = boards[0]->result();
     }
