@@ -43,7 +43,10 @@ test-plain:
 	cmake --build $(BUILD) -j $(JOBS)
 	$(REQUIRE_DISPLAY) $(XVFB) ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 
+# The replay test compares this build's scripted matches with the plain build's replay tool.
 test-asan:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target vornik_match_replay
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVORNIK_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=$(ASAN_LEAKS):abort_on_error=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \

@@ -104,6 +104,19 @@ bool showsMapSelect(const Picture& p) {
     return share(p, 0.05, 0.3, 0.25, 0.8, text) > 0.01;
 }
 
+bool showsSameScreen(const Picture& a, const Picture& b) {
+    if (!a.ok() || a.width != b.width || a.height != b.height) return false;
+    // A menu's glowing cursor is the only thing that moves on a still menu:
+    // well under a hundredth of the window.
+    size_t changed = 0, all = 0;
+    for (int y = 0; y < a.height; y += 2)
+        for (int x = 0; x < a.width; x += 2) {
+            ++all;
+            if (std::abs(a.value(x, y) - b.value(x, y)) > 60) ++changed;
+        }
+    return changed * 50 < all;
+}
+
 int cursorRow(const Picture& p, const std::vector<float>& rowsY) {
     if (!p.ok()) return -1;
     // Window pixels per unit of the 600-unit space.

@@ -23,6 +23,10 @@ bool showsMainScreen(const Picture& p);
 // A map select: dark, with its list of maps down the left.
 bool showsMapSelect(const Picture& p);
 
+// Two shots of one still screen: of the same size, with hardly a pixel
+// changed between them. Static and transitions change most of theirs.
+bool showsSameScreen(const Picture& a, const Picture& b);
+
 // Which of the menu rows (virtual y of each button, in the 600-unit space)
 // the red cursor stands on; -1 while it is between rows or not to be seen.
 int cursorRow(const Picture& p, const std::vector<float>& rowsY);

@@ -157,6 +157,20 @@ public:
         return false;
     }
 
+    // A map select, seen twice in a row unchanged. The static outro of a
+    // match can pass for one in a single shot: its end text stands where the
+    // list would, its faint static hides the veil's darkness, and it is
+    // still paused by Esc.
+    bool atMapSelect(double seconds, const std::string& what) {
+        Picture before;
+        auto settled = [&](const Picture& p) {
+            const bool same = showsMapSelect(p) && showsSameScreen(before, p);
+            before = p;
+            return same;
+        };
+        return waitFor(settled, seconds, what);
+    }
+
     bool atMainScreen() {
         if (!waitFor(showsMainScreen, 60, "main screen")) return false;
         checkpoints_.push_back({elapsed(), residentKilobytes(game_.pid()), width_, height_});
@@ -166,7 +180,7 @@ public:
     // From the main screen into a mode's map select and onto map 1.
     bool startMapOne(int mainRow, const std::string& mode) {
         if (!choose(mainRows, mainRow, mode)) return false;
-        if (!waitFor(showsMapSelect, 30, "map select of " + mode)) return false;
+        if (!atMapSelect(30, "map select of " + mode)) return false;
         press("Return");
         return waitFor(showsBoard, 60, "board of " + mode);
     }
@@ -175,7 +189,7 @@ public:
     bool playToTheEnd(const std::string& what, bool keepShots) {
         if (!waitFor(showsEndText, 150, "end text of " + what)) return false;
         if (keepShots) keep(what + "-end");
-        return waitFor(showsMapSelect, 60, "map select after " + what);
+        return atMapSelect(60, "map select after " + what);
     }
 
     // Opens the pause menu. A press while the menu of an earlier pause still
@@ -231,7 +245,7 @@ public:
         } else {
             ASSERT_TRUE(pauseWith("right button"));
             ASSERT_TRUE(choose(pauseRows, 2, "Change level"));
-            ASSERT_TRUE(waitFor(showsMapSelect, 60, "map select after Change level"));
+            ASSERT_TRUE(atMapSelect(60, "map select after Change level"));
         }
         press("Escape");
         ASSERT_TRUE(atMainScreen());
