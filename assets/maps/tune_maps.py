@@ -9,6 +9,7 @@ writes BALANCE.md beside the maps from the same runs and checks the progression.
 
     python3 tune_maps.py [--tool PATH] [--runs FILE] [--seeds N] [--jobs N]
     python3 tune_maps.py --check      # the files hold the table (no runs)
+    python3 tune_maps.py --write      # the files from the table, keeping their targets (no runs)
 
 `make balance` builds the tool and runs the first form. The runs play the maps as the table
 has them, so the targets they give are those of the table; a map's target does not change
@@ -26,31 +27,43 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 # and a first-time player's stays below.
 TARGET_QUANTILE = 0.75
 
-# Lighting moods: light direction x, y, z; light colour; ambient colour.
-# Blue barely shows on the sand (its blue is tiny), so moods live in red and
-# green; red and green of ambient + light stay high enough that the black
-# squares read against the ground.
+def toward(azimuth, elevation, shadow):
+    """Light direction (map lines 18-20) towards a light at the azimuth (degrees, 0 to the
+    right of the board, 90 up it) and the elevation (degrees over the sand). The board light
+    shades by the direction alone; its length sets the enemies' shadows, 20 / z units long."""
+    z = 20.0 / shadow
+    flat = z / math.tan(math.radians(elevation))
+    a = math.radians(azimuth)
+    return tuple(round(v, 3) + 0.0 for v in (flat * math.cos(a), flat * math.sin(a), z))
+
+
+# Lighting moods: light direction; light colour; ambient colour. The ambient pass tints the
+# sand itself, so shadows stay in the sand's orange and its blue is tiny: ambient sets how
+# dark and how warm the shadows are. The board light washes out part of the sand's colour,
+# so its colour sets the hue of the lit ground; low suns and blue light need large values,
+# which the light shader rolls off before they clip. Night maps keep the lit ground dim but
+# clearly above the black squares and leave the rest to the cannons' lamps and the flashes.
 MOODS = {
-    "dawn":     ((-1.0, 0.4, 0.45), (1.35, 0.8, 0.8), (0.75, 0.6, 0.7)),
-    "morning":  ((-0.8, 0.8, 0.8), (1.1, 1.0, 0.8), (0.6, 0.6, 0.6)),
-    "noon":     ((0.2, 0.5, 2.0), (1.0, 1.0, 0.95), (0.75, 0.72, 0.7)),
-    "haze":     ((0.6, 0.6, 1.2), (0.9, 0.95, 0.9), (0.8, 0.8, 0.8)),
-    "afternoon": ((0.9, 0.6, 0.7), (1.2, 1.3, 0.6), (0.6, 0.75, 0.5)),
-    "dusk":     ((1.0, 0.3, 0.4), (1.4, 0.7, 0.45), (0.5, 0.45, 0.6)),
-    "storm":    ((0.5, 1.0, 0.9), (0.8, 0.85, 0.9), (0.55, 0.6, 0.7)),
-    "moon":     ((-0.6, 0.9, 0.7), (0.6, 0.9, 1.3), (0.4, 0.6, 0.8)),
-    "ember":    ((0.3, -0.8, 0.6), (1.6, 0.55, 0.2), (0.55, 0.35, 0.3)),
-    "alien":    ((-0.7, -0.7, 0.55), (0.4, 1.9, 0.9), (0.5, 0.65, 0.5)),
-    "violet":   ((0.8, -0.5, 0.6), (1.3, 0.6, 1.5), (0.6, 0.45, 0.7)),
-    "frost":    ((-0.4, 0.9, 1.4), (0.85, 1.0, 1.2), (0.7, 0.8, 0.95)),
-    "eclipse":  ((1.0, 1.0, 0.35), (1.5, 0.9, 0.6), (0.45, 0.4, 0.5)),
-    "iron":     ((1.0, -0.2, 0.5), (0.9, 1.1, 1.0), (0.5, 0.8, 0.7)),
-    "deep night": ((0.5, 1.0, 0.6), (0.5, 0.9, 1.4), (0.48, 0.7, 0.85)),
-    "ash":      ((-0.3, -1.0, 0.9), (0.85, 1.3, 1.0), (0.65, 1.0, 0.9)),
-    "glare":    ((0.0, 0.3, 1.8), (1.3, 1.25, 1.1), (0.85, 0.8, 0.75)),
-    "starlight": ((-1.0, -0.3, 0.5), (0.7, 1.3, 1.6), (0.5, 0.7, 0.9)),
-    "blight":   ((0.7, 0.7, 0.4), (1.0, 1.4, 0.3), (0.5, 0.5, 0.4)),
-    "corona":   ((-0.9, 0.9, 0.35), (2.2, 0.45, 0.4), (0.5, 0.25, 0.5)),
+    "dawn":       (toward(160, 20, 50), (4.42, 4.14, 4.15), (0.36, 0.34, 0.75)),
+    "morning":    (toward(135, 35, 30), (2.07, 2.56, 2.66), (0.54, 0.60, 0.75)),
+    "noon":       (toward(80, 62, 10), (0.94, 1.14, 1.20), (0.75, 0.72, 0.75)),
+    "haze":       (toward(60, 50, 16), (0.87, 1.93, 3.47), (0.64, 0.75, 0.75)),
+    "afternoon":  (toward(30, 35, 28), (2.44, 1.69, 1.71), (0.52, 0.36, 0.50)),
+    "dusk":       (toward(10, 16, 55), (4.17, 3.64, 7.02), (0.24, 0.24, 0.75)),
+    "storm":      (toward(70, 45, 20), (0.72, 1.17, 1.72), (0.60, 0.68, 0.75)),
+    "moon":       (toward(120, 40, 30), (0.68, 1.37, 2.93), (0.14, 0.18, 0.58)),
+    "ember":      (toward(-80, 25, 35), (2.49, 1.23, 0.61), (0.18, 0.10, 0.17)),
+    "alien":      (toward(-135, 30, 35), (0.61, 2.72, 2.68), (0.12, 0.16, 0.33)),
+    "violet":     (toward(-30, 30, 35), (1.74, 1.29, 4.80), (0.22, 0.16, 0.58)),
+    "frost":      (toward(110, 55, 14), (1.18, 2.14, 4.36), (0.44, 0.68, 0.75)),
+    "eclipse":    (toward(45, 15, 50), (2.56, 2.49, 4.09), (0.08, 0.08, 0.25)),
+    "iron":       (toward(-10, 22, 45), (1.91, 3.44, 6.41), (0.24, 0.32, 0.58)),
+    "deep night": (toward(135, 45, 20), (0.43, 0.89, 2.04), (0.08, 0.10, 0.33)),
+    "ash":        (toward(-100, 45, 20), (1.01, 1.72, 2.88), (0.36, 0.44, 0.75)),
+    "glare":      (toward(90, 60, 10), (1.11, 2.12, 3.13), (0.75, 0.75, 0.75)),
+    "starlight":  (toward(-160, 30, 35), (0.89, 1.29, 3.41), (0.09, 0.12, 0.50)),
+    "blight":     (toward(20, 25, 40), (1.99, 3.56, 2.14), (0.34, 0.40, 0.42)),
+    "corona":     (toward(135, 12, 60), (4.54, 1.46, 1.86), (0.10, 0.06, 0.25)),
 }
 
 # One row per map: title, speed-up, baseHp, hpInc, baseSpeed, speedInc,
@@ -118,18 +131,6 @@ def self_test():
                    minInterval=2, waveLength=10, pauseLength=5, waveCount=2, speedUp=0)
     ticks = [t for t, _, _, _ in schedule(example)]
     assert ticks == [3, 5, 7, 9, 17, 19, 21, 23, 25], ticks
-
-
-# Average sand colour before the ambient tint.
-SAND = (0.5, 0.25, 0.06)
-
-
-def ground_brightness(mood):
-    """Lit ground colour (red, green) where no shadow lies, for flat sand: the
-    light shader normalises the direction, so a flat texel gets z / |dir|."""
-    light, color, ambient = MOODS[mood]
-    diffuse = light[2] / math.sqrt(sum(v * v for v in light))
-    return tuple(min(1.0, SAND[i] * (ambient[i] + color[i] * diffuse)) for i in range(2))
 
 
 def nice(value):
@@ -224,13 +225,13 @@ def targets_from_runs(path):
 
 
 def print_table():
-    # ground: red and green of the lit sand; the black squares need it bright.
-    print("map title                 steps  spawns  big  ground")
+    # How each map's light looks is measured on its drawn board (the map gallery GL test).
+    print("map title                 steps  spawns  big")
     for number, m in enumerate(table_rows(), 1):
         spawns = list(schedule(m))
         length = m["waveCount"] * (m["waveLength"] + m["pauseLength"])
-        print("%3d %-20s %6d %7d %4d  %.2f/%.2f" % ((number, m["title"], length, len(spawns),
-              round(len(spawns) * m["bigPercent"] / 100)) + ground_brightness(m["mood"])))
+        print("%3d %-20s %6d %7d %4d" % (number, m["title"], length, len(spawns),
+              round(len(spawns) * m["bigPercent"] / 100)))
 
 
 def check():
@@ -259,6 +260,11 @@ def option(name, default):
 def main():
     self_test()
     if "--check" in sys.argv:
+        check()
+        return
+    # Only the lighting or the comments changed: nothing that the targets come from.
+    if "--write" in sys.argv:
+        write_maps([stored_target(n) for n in range(1, len(MAPS) + 1)])
         check()
         return
     tool = os.path.abspath(option("--tool", os.path.join(ROOT, "build", "tools", "balance", "vornik_balance")))

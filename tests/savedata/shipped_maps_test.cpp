@@ -97,21 +97,22 @@ TEST_F(ShippedMapsTest, TitlesAreShortPrintableAndDistinct) {
 }
 
 TEST_F(ShippedMapsTest, LitGroundStaysBrightEnoughForTheBlackSquares) {
-    // Enemies are drawn black over the lit ground. Flat sand averages red 0.5,
-    // green 0.25 (its blue hardly counts) and takes ambient + light x z / |dir|.
-    const float sand[2] = {0.5f, 0.25f};
+    // Enemies are drawn black over the lit ground. Flat sand averages red 0.5, green 0.25 and
+    // blue 0.06 and takes about ambient + light x z / |dir| of each (the light shader washes
+    // out part of the sand's orange, which only lifts its darker channels). A night map may be
+    // dark, but its lit ground stays well clear of black.
+    const float sand[3] = {0.5f, 0.25f, 0.06f};
+    const float weight[3] = {0.299f, 0.587f, 0.114f};
     for (int m = 1; m <= mapCount; ++m) {
         SCOPED_TRACE(path(m));
         PlayerLines player = readPlayerLines(path(m).c_str());
         const float* dir = player.lightDir;
         float length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
         float diffuse = std::max(0.0f, dir[2] / length);
-        float brightest = 0.0f;
-        for (int c = 0; c < 2; ++c) {
-            float lit = sand[c] * (player.ambient[c] + player.lightColor[c] * diffuse);
-            brightest = std::max(brightest, lit);
-        }
-        EXPECT_GE(brightest, 0.33f);
+        float luminance = 0.0f;
+        for (int c = 0; c < 3; ++c)
+            luminance += weight[c] * std::min(1.0f, sand[c] * (player.ambient[c] + player.lightColor[c] * diffuse));
+        EXPECT_GE(luminance, 0.15f);
         // Shadows of 10 to about 65 units: long enough to see, short enough to read.
         EXPECT_GE(std::fabs(dir[2]), 0.3f);
         EXPECT_LE(std::fabs(dir[2]), 2.0f);
