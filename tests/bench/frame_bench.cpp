@@ -14,12 +14,11 @@
 #include <ctime>
 #include <cstdio>
 #include <functional>
-#include <iostream>
 #include <memory>
-#include <streambuf>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "frontend/main_menu.h"
 #include "frontend/pause_menu.h"
 #include "game/control_button.h"
@@ -55,19 +54,6 @@ double processCpu() {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
-
-// The shader logs go nowhere while the benchmarks build what start-up builds.
-class Silence : public std::streambuf {
-public:
-    Silence() : saved(std::cout.rdbuf(this)) {}
-    ~Silence() override { std::cout.rdbuf(saved); }
-
-protected:
-    int overflow(int c) override { return c; }
-
-private:
-    std::streambuf* saved;
-};
 
 struct SceneState {
     virtual ~SceneState() = default;
@@ -176,6 +162,16 @@ void BM_Reference(benchmark::State& state, Size size) {
     measure(state, [] { Screen::referenceFrame(); });
 }
 
+// The reference without its quad: what the swap alone costs (the resolve of the multisampled
+// back buffer and the copy to the X server), which every frame of every screen pays.
+void BM_ClearAndSwap(benchmark::State& state, Size size) {
+    if (!Screen::use(size)) return state.SkipWithError("no window");
+    measure(state, [] {
+        glClear(GL_COLOR_BUFFER_BIT);
+        swapBuffers();
+    });
+}
+
 // The menu with its first screen built, drawn without running its loop.
 class StillMenu : public MainMenu {
 public:
@@ -244,13 +240,20 @@ void BM_PauseMenu(benchmark::State& state, Size size) {
 // colour cleared, every HUD, then the frame shown. The scene stays fixed: its splats are put
 // back before every frame, so each frame paints the same marks.
 struct BoardsScene : SceneState {
-    explicit BoardsScene(int players)
-        : boards("content/maps/map20.txt", players, BoardGraphics::Window, PeakBoards::lateGameSteps, 200) {
+    BoardsScene(int players, bool withStrike)
+        : boards("content/maps/map20.txt", players, BoardGraphics::Window, PeakBoards::lateGameSteps, 200,
+                 withStrike) {
         for (int i = 0; i < boards.count(); ++i) splats[i] = boards.board(i).splats;
     }
     void frame() {
+        renderBoards();
+        showHuds();
+    }
+    void renderBoards() {
         for (int i = 0; i < boards.count(); ++i) boards.board(i).splats = splats[i];
         for (int i = 0; i < boards.count(); ++i) boards.board(i).renderBoard();
+    }
+    void showHuds() {
         glClear(GL_COLOR_BUFFER_BIT);
         for (int i = 0; i < boards.count(); ++i) boards.board(i).drawHud();
         presentFrame();
@@ -259,10 +262,13 @@ struct BoardsScene : SceneState {
     std::vector<Splat> splats[2];
 };
 struct OneBoardScene : BoardsScene {
-    OneBoardScene() : BoardsScene(1) {}
+    OneBoardScene() : BoardsScene(1, true) {}
 };
 struct TwoBoardsScene : BoardsScene {
-    TwoBoardsScene() : BoardsScene(2) {}
+    TwoBoardsScene() : BoardsScene(2, true) {}
+};
+struct TwoBoardsNoStrikeScene : BoardsScene {
+    TwoBoardsNoStrikeScene() : BoardsScene(2, false) {}
 };
 
 void BM_OneBoard(benchmark::State& state, Size size) {
@@ -280,6 +286,31 @@ void BM_TwoBoards(benchmark::State& state, Size size) {
     measure(state, [&] { scene.frame(); });
 }
 
+// The same bout in the ordinary run of its late game: no strike's beams fanning over the boards.
+void BM_TwoBoardsNoStrike(benchmark::State& state, Size size) {
+    if (!Screen::use(size)) return state.SkipWithError("no window");
+    TwoBoardsNoStrikeScene& scene = Screen::scene<TwoBoardsNoStrikeScene>();
+    measure(state, [&] { scene.frame(); });
+    state.counters["beams"] = static_cast<double>(scene.boards.board(0).level->beams.size() +
+                                                  scene.boards.board(1).level->beams.size());
+}
+
+// The two halves of that frame apart, to tell what each costs: the boards' own pictures
+// (lighting, shadows, enemies, beams, the copies of the board area), then the HUDs over the
+// cleared window and the swap. The HUDs draw the pictures the boards made just before.
+void BM_TwoBoardsPicturesOnly(benchmark::State& state, Size size) {
+    if (!Screen::use(size)) return state.SkipWithError("no window");
+    TwoBoardsScene& scene = Screen::scene<TwoBoardsScene>();
+    measure(state, [&] { scene.renderBoards(); });
+}
+
+void BM_TwoBoardsHudsAndSwap(benchmark::State& state, Size size) {
+    if (!Screen::use(size)) return state.SkipWithError("no window");
+    TwoBoardsScene& scene = Screen::scene<TwoBoardsScene>();
+    scene.renderBoards();
+    measure(state, [&] { scene.showHuds(); });
+}
+
 using Scene = void (*)(benchmark::State&, Size);
 
 }  // namespace
@@ -287,11 +318,15 @@ using Scene = void (*)(benchmark::State&, Size);
 int main(int argc, char** argv) {
     const std::pair<const char*, Scene> scenes[] = {
         {"Reference", BM_Reference},
+        {"ClearAndSwap", BM_ClearAndSwap},
         {"MainMenu", BM_MainMenu},
         {"Credits", BM_Credits},
         {"PauseMenu", BM_PauseMenu},
         {"OneBoard", BM_OneBoard},
         {"TwoBoards", BM_TwoBoards},
+        {"TwoBoardsNoStrike", BM_TwoBoardsNoStrike},
+        {"TwoBoardsPicturesOnly", BM_TwoBoardsPicturesOnly},
+        {"TwoBoardsHudsAndSwap", BM_TwoBoardsHudsAndSwap},
     };
     // Grouped by size: each size opens its window and builds its resources once.
     for (const Size& size : sizes) {

@@ -6,7 +6,7 @@
 #include "game/level.h"
 
 PeakBoards::PeakBoards(const std::string& mapPath, int playerCount, BoardGraphics boardGraphics,
-                       uint32_t warmupSteps, uint32_t drawnSteps)
+                       uint32_t warmupSteps, uint32_t drawnSteps, bool withStrike)
     : players(playerCount == 2 ? 2 : 1), graphics(boardGraphics) {
     seedRandom(2024);
     if (players == 1) {
@@ -23,7 +23,7 @@ PeakBoards::PeakBoards(const std::string& mapPath, int playerCount, BoardGraphic
     for (uint32_t s = 0; s < warmupSteps; ++s) {
         // A strike shortly before the end: the heaviest moment, its flash lighting the whole
         // board and the kills it makes leaving splats, debris and zaps behind.
-        if (s + strikeLead == warmupSteps)
+        if (withStrike && s + strikeLead == warmupSteps)
             for (int i = 0; i < players; ++i) strike(*boards[i]);
         step();
         const bool drawn = graphics == BoardGraphics::Window && s + drawnSteps >= warmupSteps;

@@ -18,8 +18,9 @@ public:
     // size set at the moment. With graphics the boards make their textures; the last
     // drawnSteps of the warm-up render their boards, so that splats live as long as they do
     // in a game.
+    // Without the strike the boards stand as in the ordinary run of a late game.
     PeakBoards(const std::string& mapPath, int players, BoardGraphics graphics, uint32_t warmupSteps,
-               uint32_t drawnSteps = 0);
+               uint32_t drawnSteps = 0, bool withStrike = true);
 
     // One step of the match's logic: every board, then the disturb meters exchanged.
     void step();
