@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,6 +50,12 @@ TEST(OuterCycle, TrackNeverRepeatsAndEveryTrackIsReached) {
         last = track;
     }
     for (int c : counts) EXPECT_GT(c, 800);
+}
+
+TEST(OuterCycle, EveryLevelTrackIsAFileTheGameShips) {
+    for (const char* track : levelTracks) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(VORNIK_GAME_DIR) + "/" + track)) << track;
+    }
 }
 
 // One menu visit of a script: the game chosen (none: players 0) and the

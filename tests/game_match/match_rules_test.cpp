@@ -56,20 +56,38 @@ TEST(MatchRules, TutorialScheduleGivesEachHintAtItsStepAndPlace) {
 }
 
 TEST(MatchRules, BoutControlHintsSitOverEachBoardAtStep60) {
-    HintRequest out[2] = {};
-    // A 1280 x 1024 window: 750 units wide; the boards' viewports start 272 pixels up.
-    ASSERT_EQ(tutorialStep(TutorialStage::TwoPlayer, 60, 0, 0, 750, 272, 272, out), 2u);
-    EXPECT_STREQ(out[0].text, "Use keyboard");
-    EXPECT_EQ(out[0].x, 750 / 4 - 66);
-    EXPECT_EQ(out[0].y, 482);  // the pixel offset itself, not scaled
-    EXPECT_EQ(out[0].size, 20);
-    EXPECT_LE(out[0].arrowAngle, 0);
-    EXPECT_STREQ(out[1].text, "Use mouse");
-    EXPECT_EQ(out[1].x, 750 * 3 / 4 - 55);
-    EXPECT_EQ(out[1].y, 482);
-    EXPECT_LE(out[1].arrowAngle, 0);
-    EXPECT_EQ(tutorialStep(TutorialStage::TwoPlayer, 59, 0, 0, 750, 272, 272, out), 0u);
-    EXPECT_EQ(tutorialStep(TutorialStage::TwoPlayer, 61, 0, 0, 750, 272, 272, out), 0u);
+    const struct {
+        int16_t virtualWidth;
+        int16_t viewY1;
+        int16_t viewY2;
+        uint16_t keyboardX;
+        uint16_t mouseX;
+    } cases[] = {
+        // A 1280 x 1024 window: 750 units wide; the boards' viewports start 272 pixels up.
+        {750, 272, 272, 121, 507},
+        {1066, 0, 0, 200, 744},
+        // Each box follows its own board's offset, the pixel value itself, not scaled.
+        {800, 40, 90, 134, 545},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.virtualWidth) + " " + std::to_string(c.viewY1) + " " +
+                                 std::to_string(c.viewY2);
+        HintRequest out[2] = {};
+        ASSERT_EQ(tutorialStep(TutorialStage::TwoPlayer, 60, 0, 0, c.virtualWidth, c.viewY1, c.viewY2, out), 2u)
+            << name;
+        EXPECT_STREQ(out[0].text, "Use keyboard") << name;
+        EXPECT_EQ(out[0].x, c.keyboardX) << name;
+        EXPECT_EQ(out[0].y, 210 + c.viewY1) << name;
+        EXPECT_STREQ(out[1].text, "Use mouse") << name;
+        EXPECT_EQ(out[1].x, c.mouseX) << name;
+        EXPECT_EQ(out[1].y, 210 + c.viewY2) << name;
+        for (const HintRequest& hint : out) {
+            EXPECT_EQ(hint.size, 20) << name << " " << hint.text;
+            EXPECT_LE(hint.arrowAngle, 0) << name << " " << hint.text;
+        }
+        EXPECT_EQ(tutorialStep(TutorialStage::TwoPlayer, 59, 0, 0, c.virtualWidth, c.viewY1, c.viewY2, out), 0u);
+        EXPECT_EQ(tutorialStep(TutorialStage::TwoPlayer, 61, 0, 0, c.virtualWidth, c.viewY1, c.viewY2, out), 0u);
+    }
 }
 
 TEST(MatchRules, Map2SwitchesTheTutorialOffAndSavesItAtStep2800Only) {

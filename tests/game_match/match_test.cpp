@@ -40,6 +40,10 @@ protected:
             f << "Quiet map " << map << "\n0\n1.5\n0\n0.5\n0\n100000\n0\n100000\n0\n100000\n0\n1\n0\n"
               << "3\n30\n280\n-1\n0.4\n0.45\n1.35\n0.8\n0.8\n0.75\n0.6\n0.7\n1000\n0\n";
         }
+        // Map 4 loses a board without cannons within seconds.
+        std::ofstream(SteppedMatch::path(4))
+            << "Quick loss\n20\n1.0\n0\n4.0\n0\n10\n0\n10\n0\n300\n60\n2\n0\n5\n20\n300\n"
+            << "-1.0\n0.4\n0.45\n1.35\n0.8\n0.8\n0.75\n0.6\n0.7\n100\n0\n";
         // New files and missing sounds say so.
         testing::internal::CaptureStdout();
         setTutorialEnabled(true);
@@ -74,6 +78,8 @@ TEST_F(MatchTest, TitleGivesWayToTheFirstLessonInStep550) {
     EXPECT_EQ(match->hints[0]->text, "Quiet map 1");
     EXPECT_EQ(match->hints[0]->x, titleHintX(1000, 11));
     EXPECT_EQ(match->hints[0]->y, 245);
+    EXPECT_EQ(match->hints[0]->size, 50);
+    EXPECT_LE(match->hints[0]->arrowAngle, 0) << "the title has no arrow";
     EXPECT_EQ(match->hintOriginX, 100);
     EXPECT_EQ(match->hintOriginY, 0);
 
@@ -88,6 +94,33 @@ TEST_F(MatchTest, TitleGivesWayToTheFirstLessonInStep550) {
     EXPECT_EQ(match->hints[0]->x, 110);
     EXPECT_EQ(match->hints[0]->y, 480);
     end(match);
+}
+
+// The lessons are placed from the board's viewport scaled into the 600-unit
+// space, so they sit on the board whatever the window's shape.
+TEST_F(MatchTest, FirstLessonSitsOnTheBoardInEveryWindowShape) {
+    const struct {
+        int16_t width;
+        int16_t height;
+        int16_t originX;
+        int16_t originY;
+    } cases[] = {
+        {1000, 600, 100, 0},   // the board from x 100, the virtual space the window's pixels
+        {1920, 1080, 133, 0},  // 240 of 1920 pixels in 1066 units: 133.25
+        {1280, 1024, 0, 18},   // 32 of 1024 pixels in 600 units: 18.75
+    };
+    for (const auto& c : cases) {
+        setScreenSize(c.width, c.height);
+        auto match = make(1, 0, 1);
+        EXPECT_EQ(match->hintOriginX, c.originX) << c.width << "x" << c.height;
+        EXPECT_EQ(match->hintOriginY, c.originY) << c.width << "x" << c.height;
+        match->stepTo(550);
+        ASSERT_EQ(match->hints.size(), 1u);
+        EXPECT_EQ(match->hints[0]->text, "Set the amount of cannons");
+        EXPECT_EQ(match->hints[0]->x, c.originX + 10) << c.width << "x" << c.height;
+        EXPECT_EQ(match->hints[0]->y, c.originY + 480) << c.width << "x" << c.height;
+        end(match);
+    }
 }
 
 TEST_F(MatchTest, TutorialStageFollowsMapModeAndSetting) {
@@ -200,6 +233,64 @@ TEST_F(MatchTest, EachBoardOfABoutGetsTheLowByteOfTheOthersMeter) {
     EXPECT_EQ(match->player2->incomingDisturb, match->player1->disturbLevel() & 0xFF);
     EXPECT_GT(match->player2->incomingDisturb, 0);
     end(match);
+}
+
+// The end is decided from the boards as they stand after this step's update:
+// the outcome comes in the very step a board falls, and the outro that follows
+// keeps both boards stepping.
+TEST_F(MatchTest, OutcomeComesInTheStepABoardFallsAndTheBoardsStepOnInTheOutro) {
+    const struct {
+        uint8_t players;
+        MatchOutcome outcome;
+    } cases[] = {
+        {1, MatchOutcome::GameOver},
+        {2, MatchOutcome::Player2Wins},  // the keyboard's board, left without cannons
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.players) + " players";
+        auto match = make(c.players, 0, 4);
+        input.hold('0');
+        while (match->player1->boardState() == BoardState::Playing && match->stepCount < 3000) match->step();
+        ASSERT_EQ(match->player1->boardState(), BoardState::Lost) << name << ": the board never fell";
+        EXPECT_EQ(match->outcome, c.outcome) << name;
+        EXPECT_EQ(match->outroCounter, 500) << name;
+
+        const uint32_t frames1 = match->player1->frame;
+        const uint32_t frames2 = match->player2 ? match->player2->frame : 0;
+        match->stepTo(match->stepCount + 100);
+        EXPECT_EQ(match->outroCounter, 400) << name;
+        EXPECT_EQ(match->player1->frame, frames1 + 100) << name;
+        if (match->player2) {
+            EXPECT_EQ(match->player2->frame, frames2 + 100) << name;
+        }
+        input.release('0');
+        end(match);
+    }
+}
+
+TEST_F(MatchTest, ASinglePlayerMatchEndsWithItsBoardsResult) {
+    const struct {
+        uint8_t survival;
+        BoardState state;
+        uint32_t score;
+        MatchOutcome outcome;
+    } cases[] = {
+        {0, BoardState::Completed, 50, MatchOutcome::StageCompleted},
+        {0, BoardState::Completed, 150, MatchOutcome::StageCompletedHiScore},
+        {0, BoardState::Lost, 150, MatchOutcome::GameOver},
+        {1, BoardState::Lost, 50, MatchOutcome::GameOver},
+        {1, BoardState::Lost, 150, MatchOutcome::GameOverHiScore},
+    };
+    for (const auto& c : cases) {
+        auto match = make(1, c.survival, 3);
+        match->step();
+        match->player1->bestScore = 100;
+        match->player1->score = c.score;
+        match->player1->state = static_cast<uint8_t>(c.state);
+        match->step();
+        EXPECT_EQ(match->outcome, c.outcome) << int(c.survival) << " " << int(c.state) << " " << c.score;
+        end(match);
+    }
 }
 
 }  // namespace
