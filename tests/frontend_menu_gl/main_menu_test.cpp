@@ -2,16 +2,20 @@
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "audio/sound.h"
+#include "audio/sound_system.h"
 #include "frontend/button_list.h"
 #include "frontend/main_menu.h"
 #include "menu_fixture.h"
 #include "platform/window.h"
 #include "render/shown_frame.h"
 #include "savedata/settings.h"
+#include "support/audio_testing.h"
 #include "support/gl_context.h"
 
 namespace {
@@ -75,8 +79,13 @@ TEST_F(MainMenuTest, NavigationMovesOncePerPressAndWraps) {
     for (int i = 0; i < 10; ++i) step();
     input.release(GLFW_KEY_DOWN);
     EXPECT_EQ(menu->selected, 1);
+    // The cursor glides onto the button selected (10 units a step) and rests there.
+    for (int i = 0; i < 40; ++i) step();
+    float x = 0, y = 0;
+    menu->buttons->buttonPosition(1, &x, &y);
+    EXPECT_EQ(menu->cursor.x, x);
+    EXPECT_EQ(menu->cursor.y, y);
     // Down and Up together leave it where it was.
-    step();
     input.hold(GLFW_KEY_DOWN);
     input.hold(GLFW_KEY_UP);
     step();
@@ -129,6 +138,9 @@ TEST_F(MainMenuTest, HowToPlayPagesTurnOncePerFade) {
     EXPECT_EQ(menu->page, 2);
     EXPECT_EQ(labels(), (std::vector<std::string>{"Back", "Next page", "Previous page"}));
     EXPECT_EQ(menu->selected, 1);
+    // "Previous page" mirrors "Next page" about the middle.
+    EXPECT_EQ(menu->buttons->buttons[2].x, 200);
+    EXPECT_EQ(menu->buttons->buttons[2].y, 550);
     press(GLFW_KEY_ENTER);  // within the 30-step fade
     EXPECT_EQ(menu->page, 2);
     for (int page = 3; page <= 5; ++page) {
@@ -145,6 +157,36 @@ TEST_F(MainMenuTest, HowToPlayPagesTurnOncePerFade) {
     EXPECT_EQ(menu->page, 4);
     EXPECT_EQ(menu->selected, 2);
     EXPECT_EQ(menu->screen, MenuScreen::HowToPlay);
+    // Back through the pages with "Previous page": it keeps the focus until the first page.
+    for (int page = 3; page >= 1; --page) {
+        for (int i = 0; i < 30; ++i) step();
+        ASSERT_EQ(menu->selected, 2);
+        press(GLFW_KEY_ENTER);
+        EXPECT_EQ(menu->page, page);
+    }
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Back", "Next page"}));
+    EXPECT_EQ(menu->selected, 0);
+}
+
+TEST_F(MainMenuTest, APageTurnTakesThirtySteps) {
+    for (int after : {29, 30}) {
+        SCOPED_TRACE(after);
+        menu->showHowToPlay();
+        step();
+        menu->selected = 1;
+        input.hold(GLFW_KEY_ENTER);
+        step();
+        input.release(GLFW_KEY_ENTER);
+        ASSERT_EQ(menu->page, 2);
+        for (int i = 1; i < after; ++i) step();
+        // "Next page" pressed for one step, `after` steps after the turn.
+        menu->selected = 1;
+        input.hold(GLFW_KEY_ENTER);
+        step();
+        input.release(GLFW_KEY_ENTER);
+        EXPECT_EQ(menu->page, after < 30 ? 2 : 3);
+        step();
+    }
 }
 
 TEST_F(MainMenuTest, ChoosingAMapEndsTheMenuWithItsPath) {
@@ -270,34 +312,43 @@ TEST_F(MainMenuTest, TheMouseSelectsByMovingAndTheSelectedButtonActs) {
 
 TEST_F(MainMenuTest, ChoosersStoreWhatIsChosenAndOnlyThat) {
     resolutions = {{1024, 768}, {800, 600}};
+    const std::vector<uint8_t> defaults = {0, 0, 0, 0, 0, 0, 60, 100};
+    // Fullscreen and tutorial off written as no save writes them, and a byte past the
+    // eighth: any save would turn both into 1 and drop the last byte.
+    const std::vector<uint8_t> unsaved = {0, 0, 0, 0, 7, 9, 60, 100, 0xAB};
+    const std::vector<uint8_t> stored800 = {0x03, 0x20, 0x02, 0x58, 0, 0, 60, 100};
     struct Case {
         const char* name;
         void (MainMenu::*open)();
         uint8_t index;
+        std::vector<uint8_t> stored;
         // Byte offset and value expected to change; -1: the file stays as it was.
         int offset;
         uint8_t value;
     };
-    // The defaults: Auto, windowed, tutorial on, music 60, sound 100.
     const Case cases[] = {
-        {"Disable", &MainMenu::showTutorialChooser, 1, 5, 1},
-        {"Enable (already)", &MainMenu::showTutorialChooser, 0, -1, 0},
-        {"tutorial Cancel", &MainMenu::showTutorialChooser, 2, -1, 0},
-        {"music 100", &MainMenu::showMusicVolume, 0, 6, 100},
-        {"music 0", &MainMenu::showMusicVolume, 5, 6, 0},
-        {"music Cancel", &MainMenu::showMusicVolume, 6, -1, 0},
-        {"sound 80", &MainMenu::showSoundVolume, 1, 7, 80},
-        {"sound 20", &MainMenu::showSoundVolume, 4, 7, 20},
-        {"sound Cancel", &MainMenu::showSoundVolume, 6, -1, 0},
-        {"Auto (already)", &MainMenu::showResolutionChooser, 0, -1, 0},
-        {"resolution Cancel", &MainMenu::showResolutionChooser, 3, -1, 0},
-        {"Windowed (already)", &MainMenu::showWindowTypeChooser, 0, -1, 0},
-        {"window type Cancel", &MainMenu::showWindowTypeChooser, 2, -1, 0},
+        {"Disable", &MainMenu::showTutorialChooser, 1, defaults, 5, 1},
+        {"Enable (already)", &MainMenu::showTutorialChooser, 0, defaults, -1, 0},
+        {"Disable (already)", &MainMenu::showTutorialChooser, 1, unsaved, -1, 0},
+        {"tutorial Cancel", &MainMenu::showTutorialChooser, 2, unsaved, -1, 0},
+        {"music 100", &MainMenu::showMusicVolume, 0, defaults, 6, 100},
+        {"music 0", &MainMenu::showMusicVolume, 5, defaults, 6, 0},
+        {"music Cancel", &MainMenu::showMusicVolume, 6, unsaved, -1, 0},
+        {"sound 80", &MainMenu::showSoundVolume, 1, defaults, 7, 80},
+        {"sound 20", &MainMenu::showSoundVolume, 4, defaults, 7, 20},
+        {"sound Cancel", &MainMenu::showSoundVolume, 6, unsaved, -1, 0},
+        {"Auto (already)", &MainMenu::showResolutionChooser, 0, unsaved, -1, 0},
+        {"800 x 600 (already)", &MainMenu::showResolutionChooser, 2, stored800, -1, 0},
+        {"resolution Cancel", &MainMenu::showResolutionChooser, 3, stored800, -1, 0},
+        {"Windowed (already)", &MainMenu::showWindowTypeChooser, 0, defaults, -1, 0},
+        {"Fullscreen (already)", &MainMenu::showWindowTypeChooser, 1, unsaved, -1, 0},
+        {"window type Cancel", &MainMenu::showWindowTypeChooser, 2, defaults, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        writeDefaultSettings();
-        const std::vector<uint8_t> before = settingsBytes();
+        writeFileBytes("content/settings.dat", c.stored);
+        musicVolumeCache = 255;
+        soundVolumeCache = 255;
         (menu.get()->*c.open)();
         step();
         const GLFWwindow* shownIn = window;
@@ -308,11 +359,92 @@ TEST_F(MainMenuTest, ChoosersStoreWhatIsChosenAndOnlyThat) {
         EXPECT_EQ(menu->screen, MenuScreen::Settings);
         EXPECT_EQ(window, shownIn);
         EXPECT_EQ(out.find("Reopening a window"), std::string::npos) << out;
-        std::vector<uint8_t> expected = before;
+        std::vector<uint8_t> expected = c.stored;
         if (c.offset >= 0) expected[static_cast<size_t>(c.offset)] = c.value;
         EXPECT_EQ(settingsBytes(), expected);
     }
     resolutions.clear();
+}
+
+// The menu's sounds on a loopback output that nobody hears.
+class MenuSoundsTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        ASSERT_EQ(symlink(VORNIK_GAME_DIR "/content/sound", "content/sound"), 0);
+        ASSERT_EQ(symlink(VORNIK_GAME_DIR "/content/music", "content/music"), 0);
+        audio::testing::setManualOutput(true);
+        testing::internal::CaptureStdout();
+        initSound();
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(soundReady);
+        reopenMenu(GameMode::None);
+        ASSERT_TRUE(menu->music->loaded);
+    }
+    void TearDown() override {
+        menu.reset();
+        testing::internal::CaptureStdout();
+        shutdownSound();
+        testing::internal::GetCapturedStdout();
+        audio::testing::resetSeams();
+        MenuTest::TearDown();
+    }
+    // Whether the sound's last play is sounding, and at what gain.
+    static bool sounding(const Sound* sound, float* gain = nullptr) {
+        audio::testing::VoiceInfo info;
+        if (!audio::testing::voiceOf(sound->channel, &info) || !info.playing) return false;
+        if (gain) *gain = info.gain;
+        return true;
+    }
+};
+
+TEST_F(MenuSoundsTest, TheSelectionTheActionsAndTheMusicVolumeAreHeard) {
+    float gain = 0;
+    ASSERT_TRUE(sounding(menu->music, &gain));
+    EXPECT_FLOAT_EQ(gain, 0.6f);
+    step();
+    EXPECT_FALSE(sounding(menu->selectSound));
+    press(GLFW_KEY_DOWN);
+    EXPECT_TRUE(sounding(menu->selectSound));
+    EXPECT_FALSE(sounding(menu->staticSound));
+    menu->selected = 3;
+    press(GLFW_KEY_ENTER);
+    EXPECT_EQ(menu->screen, MenuScreen::Settings);
+    EXPECT_TRUE(sounding(menu->staticSound));
+
+    // A music volume chosen is heard at once.
+    menu->showMusicVolume();
+    step();
+    menu->selected = 4;
+    press(GLFW_KEY_ENTER);
+    ASSERT_TRUE(sounding(menu->music, &gain));
+    EXPECT_FLOAT_EQ(gain, 0.2f);
+    // "Cancel" plays the stored volume again.
+    menu->showMusicVolume();
+    step();
+    setMusicVolume(80);
+    menu->selected = 6;
+    press(GLFW_KEY_ENTER);
+    ASSERT_TRUE(sounding(menu->music, &gain));
+    EXPECT_FLOAT_EQ(gain, 0.8f);
+}
+
+// The step that ends the menu plays no static sound: the closing sound follows it.
+TEST_F(MenuSoundsTest, TheStepThatEndsTheMenuIsSilent) {
+    struct Case {
+        const char* name;
+        GameMode entry;
+        int key;
+    };
+    const Case cases[] = {{"a map chosen", GameMode::SinglePlayer, GLFW_KEY_ENTER},
+                          {"Esc on the main screen", GameMode::None, GLFW_KEY_ESCAPE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reopenMenu(c.entry);
+        step();
+        EXPECT_TRUE(press(c.key));
+        EXPECT_FALSE(sounding(menu->staticSound));
+    }
 }
 
 // Texture names freed by a display change that then failed may be given to

@@ -3,14 +3,39 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
 #include "frontend/button_list.h"
 #include "render/screen_capture.h"
+#include "render/shader_programs.h"
 #include "render/text.h"
 #include "savedata/settings.h"
 #include "support/game_content.h"
+
+bool lit(const PixelImage& image, int x, int yTop) {
+    const uint8_t* p = image.at(x, image.height - 1 - yTop);
+    return p[0] + p[1] + p[2] > 60;
+}
+
+int litIn(const PixelImage& image, Box box) {
+    int count = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) count += lit(image, x, y);
+    return count;
+}
+
+bool sameIn(const PixelImage& a, const PixelImage& b, Box box) {
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) {
+            const uint8_t* p = a.at(x, a.height - 1 - y);
+            const uint8_t* q = b.at(x, b.height - 1 - y);
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(p[c] - q[c]) > 2) return false;
+        }
+    return true;
+}
 
 void MenuTest::openWindow(int width, int height, GameMode mode) {
     closeWindow();
@@ -21,6 +46,8 @@ void MenuTest::openWindow(int width, int height, GameMode mode) {
     createScreenCopyTexture();
     game = std::make_unique<TempGameDir>();
     ASSERT_EQ(symlink(VORNIK_GAME_DIR "/content/images.qpk", "content/images.qpk"), 0);
+    // A display change builds the shaders again from the working folder.
+    ASSERT_EQ(symlink(VORNIK_GAME_DIR "/content/shaders.qpk", "content/shaders.qpk"), 0);
     writeMaps({{"First", 100, 0}});
     writeDefaultSettings();
     reopenMenu(mode);
@@ -102,4 +129,22 @@ std::vector<std::string> MenuTest::labels() const {
     std::vector<std::string> out;
     for (const MenuButton& button : menu->buttons->buttons) out.push_back(button.label);
     return out;
+}
+
+PixelImage MenuTest::background() {
+    glClear(GL_COLOR_BUFFER_BIT);
+    useProgram(shaderPrograms[ShaderProgram::Basic]);
+    drawScreenCapture(CaptureSlot::MenuBackground);
+    return readScreen();
+}
+
+PixelImage MenuTest::textAlone(const char* text, float x, float y, float size, uint8_t align, float red, float green,
+                               float blue) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    menu->setProjection();
+    useProgram(shaderPrograms[ShaderProgram::Basic]);
+    glColor4f(red, green, blue, 1);
+    drawText(text, x, y, size, align);
+    glColor4f(1, 1, 1, 1);
+    return readScreen();
 }

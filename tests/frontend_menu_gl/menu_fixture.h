@@ -15,6 +15,17 @@
 #include "support/fake_input.h"
 #include "support/savedata_files.h"
 
+// A rectangle in window pixels, y counted from the top.
+struct Box {
+    int left, top, right, bottom;
+};
+
+// Whether the pixel at (x, y from the top) is lit at all.
+bool lit(const PixelImage& image, int x, int yTop);
+int litIn(const PixelImage& image, Box box);
+// Whether two pictures agree inside the box (within a step of rounding).
+bool sameIn(const PixelImage& a, const PixelImage& b, Box box);
+
 // The menu with its first screen built, stepped by hand.
 class SteppedMenu : public MainMenu {
 public:
@@ -58,6 +69,12 @@ protected:
     // Holds the left mouse button where the mouse is, as press does.
     bool click(int steps = 4);
     std::vector<std::string> labels() const;
+
+    // The current screen's static background alone, as the menu draws it first.
+    PixelImage background();
+    // One text alone on a cleared picture, drawn in the menu's space in the given colour.
+    PixelImage textAlone(const char* text, float x, float y, float size, uint8_t align, float red = 1,
+                         float green = 1, float blue = 1);
 
     std::unique_ptr<GlContext> gl;
     std::unique_ptr<TempGameDir> game;
