@@ -198,7 +198,8 @@ void Player::update() {
     hurtAccum = stepDown(hurtAccum);
     if (strikeFlash != 0) strikeFlash -= 1;
     if (shownScore < score && frame % 3 == 0) shownScore += (score - shownScore) / 15 + 1;
-    comboTimer = comboTimer - 0.02f;
+    // Taken in double and stored as float: a timer standing at 0.02f runs out now.
+    comboTimer = static_cast<float>(comboTimer - 0.02);
     if (comboTimer < 0) {
         combo = 0;
         comboTimer = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include "board_fixture.h"
@@ -9,6 +10,7 @@
 #include "game/level.h"
 #include "game/upgrade.h"
 #include "savedata/score_file.h"
+#include "support/fake_input.h"
 
 namespace {
 
@@ -23,6 +25,10 @@ TEST(BoardViewport, BoxesToTheTargetAspect) {
         {1024, 768, {0, 0, 1024, 768}, {0, 192, 512, 384}, {512, 192, 512, 384}},
         // An 8:3 window gives each board of a bout one half.
         {1600, 600, {400, 0, 800, 600}, {0, 0, 800, 600}, {800, 0, 800, 600}},
+        // Wider than 8:3: the pair is pillarboxed too, and the right board starts past the bar.
+        {3840, 1080, {1200, 0, 1440, 1080}, {480, 0, 1440, 1080}, {1920, 0, 1440, 1080}},
+        // 0.0027 off 4:3 is more than the tolerance: one row is boxed off above and below.
+        {1280, 962, {0, 1, 1280, 960}, {0, 241, 640, 480}, {640, 241, 640, 480}},
     };
     for (const Case& c : cases) {
         const std::pair<PlayerSlot, BoardViewport> expected[] = {
@@ -57,6 +63,7 @@ TEST(ScoreBar, FillsAgainstTheBestOrTheTarget) {
         // A best at least the target, or a score not past the best: the best.
         {0, 0, 10000, 20000, 20000, 0, 1, 0},
         {4000, 4000, 10000, 8000, 8000, 105, 1, 1},
+        {8000, 8000, 10000, 8000, 8000, 210, 0, 1},
         {9000, 9000, 10000, 8000, 10000, 189, 0.2f, 1},
         // A target of 0 with no stored best: a limit of 1, so a shown score of 1 fills the bar green.
         {1, 1, 0, 0, 1, 210, 0, 1},
@@ -126,6 +133,21 @@ TEST_F(BoardTest, HugeSpeedUpLineClampsTheBanner) {
     map.speedUp = 65535;
     writeMap(1, map);
     EXPECT_EQ(make(PlayerSlot::Single).speedUpSteps, 65535);
+}
+
+TEST_F(BoardTest, EachModeReadsItsOwnBest) {
+    std::vector<uint8_t> table(160, 0);
+    table[4 * 2 + 3] = 100;
+    table[80 + 4 * 2 + 3] = 200;
+    writeFileBytes("content/scores.dat", table);
+    writeMap(3, TestMap());
+    // Both boards of a bout read the survival table.
+    const std::tuple<PlayerSlot, bool, uint32_t> cases[] = {
+        {PlayerSlot::Single, false, 100}, {PlayerSlot::Single, true, 200},
+        {PlayerSlot::Left, true, 200},    {PlayerSlot::Right, true, 200}};
+    for (const auto& [slot, survival, best] : cases) {
+        EXPECT_EQ(make(slot, survival, 3).bestScore, best) << "slot " << int(slot) << " survival " << survival;
+    }
 }
 
 // The stored best of map 3 in both tables is 100; the board scored `score` and ended in `state`.
@@ -216,6 +238,14 @@ TEST_F(BoardTest, FirstStepCountsOneAndResetsTheComboTimer) {
     step();
     EXPECT_EQ(b.combo, 1);
     EXPECT_FLOAT_EQ(b.comboTimer, 1 / 0.65f);
+
+    // The step takes 0.02 in double: a timer standing at 0.02f (a hair below 0.02) runs out.
+    for (const auto& [timer, kept] : {std::pair<float, bool>{0.02f, false}, {0.0201f, true}}) {
+        b.combo = 7;
+        b.comboTimer = timer;
+        step();
+        EXPECT_EQ(b.combo, kept ? 7 : 0) << "timer " << timer;
+    }
 }
 
 TEST_F(BoardTest, SecondLeakWithinTheWindowLosesTheBoard) {
@@ -231,6 +261,8 @@ TEST_F(BoardTest, SecondLeakWithinTheWindowLosesTheBoard) {
         addLeaker();
         step();
         EXPECT_EQ(b.hurt, lost ? 481 : 480);
+        // The second value fell to 0 meanwhile and takes the raised hurt / 3.5.
+        EXPECT_EQ(b.hurtAccum, 137);
         EXPECT_EQ(b.boardState(), lost ? BoardState::Lost : BoardState::Playing);
         EXPECT_EQ(b.tally.leaks, 2u);
     }
@@ -269,6 +301,9 @@ TEST_F(BoardTest, ComboQueuesZapOrdersEveryTenCounts) {
 
 TEST_F(BoardTest, ZapOrdersLeaveOneEverySecondStepInTheirOrder) {
     Player& b = make(PlayerSlot::Single);
+    Enemy& target = *b.level->enemies[b.level->addEnemy(4, false)];
+    target.y = 100;
+    target.hp = target.pendingHp = target.maxHp = 100;
     b.zapOrders = {{2, 10, 20}, {3, 30, 40}, {4, 50, 60}};
     std::vector<size_t> left;
     for (int i = 0; i < 6; ++i) {
@@ -281,6 +316,65 @@ TEST_F(BoardTest, ZapOrdersLeaveOneEverySecondStepInTheirOrder) {
     ASSERT_EQ(b.flashes.size(), 3u);
     EXPECT_FLOAT_EQ(b.flashes[2].x, 50.0f);
     EXPECT_FLOAT_EQ(b.flashes[2].b, 40.0f);
+    EXPECT_FLOAT_EQ(b.flashes[2].radius, 100.0f);
+    EXPECT_EQ(b.flashes[2].totalLife, 165);
+    // Nine zaps of 2, each with its beam.
+    EXPECT_FLOAT_EQ(target.hp, 82.0f);
+    EXPECT_EQ(b.level->beams.size(), 9u);
+}
+
+TEST_F(BoardTest, StrikeHitsTheWholeFieldAndItsFlashFades) {
+    Player& b = make(PlayerSlot::Single);
+    float hpBefore[2];
+    for (int i = 0; i < 2; ++i) {
+        Enemy& e = *b.level->enemies[b.level->addEnemy(4, false)];
+        e.y = 100 + 50 * i;
+        e.hp = e.pendingHp = e.maxHp = 10.0f * (i + 1);
+        hpBefore[i] = e.hp;
+    }
+    b.cannons->panel->temporary.push_back(std::make_unique<Upgrade>(static_cast<uint8_t>(UpgradeKind::Strike), 0.0f));
+    step({6});
+    step();
+    // 0.3 of the full hit points and 0.7 from every live enemy, a red beam to each.
+    EXPECT_FLOAT_EQ(b.level->enemies[0]->hp, hpBefore[0] - 3.7f);
+    EXPECT_FLOAT_EQ(b.level->enemies[1]->hp, hpBefore[1] - 6.7f);
+    EXPECT_EQ(b.level->beams.size(), 2u);
+    ASSERT_EQ(b.flashes.size(), 1u);
+    const LightFlash& flash = b.flashes[0];
+    EXPECT_FLOAT_EQ(flash.r, 7.0f);
+    EXPECT_FLOAT_EQ(flash.x, 192.0f);
+    EXPECT_FLOAT_EQ(flash.y, 600.0f);
+    EXPECT_FLOAT_EQ(flash.radius, 400.0f);
+    EXPECT_EQ(flash.totalLife, 250);
+    EXPECT_EQ(b.strikeFlash, 220);
+    EXPECT_EQ(b.tally.strikeSteps, 1u) << "one use, one strike";
+
+    // The board's red glare fades one a step and stays out.
+    std::vector<int> glare;
+    for (int i = 0; i < 3; ++i) {
+        step();
+        glare.push_back(b.strikeFlash);
+    }
+    EXPECT_EQ(glare, (std::vector<int>{219, 218, 217}));
+    for (int i = 0; i < 250; ++i) step();
+    EXPECT_EQ(b.strikeFlash, 0);
+    EXPECT_TRUE(b.flashes.empty());
+}
+
+TEST_F(BoardTest, AKillLeavesADarkMarkAndThreeToFiveRedDrops) {
+    for (int drops : {3, 5}) {
+        SCOPED_TRACE(testing::Message() << drops << " drops");
+        Player& b = make(PlayerSlot::Single);
+        addDead(1, false, 150, 250);
+        RandomScript script(std::vector<ScriptedDraw>{{drops, 3, 5}});
+        step();
+        ASSERT_EQ(b.splats.size(), 1u + drops);
+        EXPECT_EQ(b.splats[0].red, 0.0f) << "the dark mark first";
+        EXPECT_EQ(b.splats[0].size, 4.0f);
+        for (size_t i = 1; i < b.splats.size(); ++i) EXPECT_GE(b.splats[i].red, 0.5f) << i;
+        EXPECT_TRUE(b.debris.pieces.empty()) << "only an overkill throws debris";
+        EXPECT_EQ(b.combo, 1);
+    }
 }
 
 TEST_F(BoardTest, AnOverkillCountsTwice) {
@@ -296,6 +390,11 @@ TEST_F(BoardTest, AnOverkillCountsTwice) {
     EXPECT_EQ(b.debris.pieces.size(), 1u);
     EXPECT_EQ(b.tally.overkills, 1u);
     EXPECT_FLOAT_EQ(b.comboTimer, 1 / 0.65f + 1 / 0.8f);
+    // Thrown up at 1 a step, the piece falls back and is gone in its 140th step.
+    for (int i = 1; i < 139; ++i) step();
+    EXPECT_EQ(b.debris.pieces.size(), 1u);
+    step();
+    EXPECT_TRUE(b.debris.pieces.empty());
 }
 
 TEST_F(BoardTest, KillsKeepScoringAndPendingStrikesRepeatAfterTheEnd) {
@@ -361,6 +460,53 @@ TEST_F(BoardTest, RecordSignFromTwoPercentOfTheBest) {
     step();
     EXPECT_EQ(b.signs.shown[0], 1);
     EXPECT_EQ(b.signs.shown[2], 1);
+}
+
+// After one step: which of the goal sign (past the best, target ahead), the record sign (best
+// still ahead) and the new-record sign a one-player board asks for.
+TEST_F(BoardTest, ScoreSignsFollowTheScoreAgainstTheBestAndTheTarget) {
+    struct Case {
+        uint32_t score, target, best;
+        uint8_t goal, record, newRecord;
+    };
+    const Case cases[] = {
+        {0, 1000, 0, 0, 0, 0},
+        {20, 1000, 1000, 0, 0, 0},
+        {21, 1000, 1000, 0, 1, 0},
+        {1000, 1000, 1000, 0, 1, 0},
+        // Past the best: the goal sign up to the target itself, the new record from the first point.
+        {1000, 1000, 999, 1, 0, 1},
+        {1001, 1000, 999, 0, 0, 1},
+        {11, 5000, 10, 1, 0, 1},
+        // Without a stored best both wait for 2 % of the target.
+        {100, 5000, 0, 0, 0, 0},
+        {101, 5000, 0, 1, 0, 1},
+        // Survival: no target, so no goal sign.
+        {1, 0, 0, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "score " << c.score << " target " << c.target << " best " << c.best);
+        Player& b = make(PlayerSlot::Single);
+        b.score = c.score;
+        b.targetScore = c.target;
+        b.bestScore = c.best;
+        step();
+        EXPECT_EQ(b.signs.shown[0], c.goal);
+        EXPECT_EQ(b.signs.shown[1], c.record);
+        EXPECT_EQ(b.signs.shown[2], c.newRecord);
+    }
+
+    // The signs fade in also after the end; a bout's boards never show theirs.
+    Player& ended = make(PlayerSlot::Single);
+    ended.state = static_cast<uint8_t>(BoardState::Lost);
+    ended.bestScore = 100;
+    ended.score = 50;
+    for (int i = 0; i < 51; ++i) step();
+    EXPECT_FLOAT_EQ(ended.signs.alpha[1], 1.0f);
+    Player& bout = make(PlayerSlot::Left, true);
+    bout.score = 500;
+    step();
+    EXPECT_EQ(bout.signs.shown[2], 0);
 }
 
 TEST_F(BoardTest, CountButtonsTheFirstPressedWins) {
@@ -431,8 +577,15 @@ TEST_F(BoardTest, FullIncomingDisturbSendsEnemiesWithARedFlash) {
     // The extra spawn comes every 3 intervals of a wave: after 30 calls.
     for (int i = 0; i < 31; ++i) step();
     ASSERT_EQ(b.flashes.size(), 1u);
+    // A pure red flash on the new enemy.
+    const Enemy& sent = *b.level->enemies.back();
+    EXPECT_FLOAT_EQ(b.flashes[0].x, sent.x);
+    EXPECT_FLOAT_EQ(b.flashes[0].y, sent.y);
     EXPECT_FLOAT_EQ(b.flashes[0].r, 1.5f);
+    EXPECT_FLOAT_EQ(b.flashes[0].g, 0.0f);
+    EXPECT_FLOAT_EQ(b.flashes[0].b, 0.0f);
     EXPECT_FLOAT_EQ(b.flashes[0].radius, 65.0f);
+    EXPECT_EQ(b.flashes[0].totalLife, 75);
     b.setIncomingDisturb(199);
     for (int i = 0; i < 80; ++i) step();
     EXPECT_EQ(b.flashes.size(), 0u) << "below 200 no more come, and the flash has died";
@@ -446,8 +599,13 @@ TEST_F(BoardTest, InputIsIgnoredOnceTheBoardEndedInThisStep) {
     Player& cleared = make(PlayerSlot::Single, false, 5);
     for (int i = 0; i < 10; ++i) step();
     ASSERT_EQ(cleared.boardState(), BoardState::Playing);
+    const uint8_t progress = cleared.cannons->progress;
     step({3, 4, 6});
     EXPECT_EQ(cleared.boardState(), BoardState::Completed);
+    // The bank still steps in the step that ended the board, and never after.
+    EXPECT_EQ(cleared.cannons->progress, progress + 1);
+    step();
+    EXPECT_EQ(cleared.cannons->progress, progress + 1);
     EXPECT_EQ(cleared.cannons->requestedCount(), 1);
     EXPECT_FLOAT_EQ(cleared.cannons->mix, 50.0f);
     EXPECT_EQ(cleared.useLatch, 0);
@@ -457,14 +615,69 @@ TEST_F(BoardTest, InputIsIgnoredOnceTheBoardEndedInThisStep) {
     Player& lost = make(PlayerSlot::Left, true);
     lost.hurt = 400;
     addLeaker();
+    addDead(1);
     step({0, 7});
     EXPECT_EQ(lost.boardState(), BoardState::Lost);
+    EXPECT_EQ(lost.score, 1u) << "the rest of the step still runs";
     EXPECT_EQ(lost.cannons->requestedCount(), 1);
     EXPECT_EQ(lost.disturbOn, 0);
     EXPECT_EQ(lost.disturb, 0);
     // Later steps do not poll either.
     step({0});
     EXPECT_EQ(lost.cannons->requestedCount(), 1);
+}
+
+// A click in the middle of each button where the HUD draws it, in window pixels from the top
+// left: the mouse board's buttons sit where they are drawn and do what they show.
+TEST_F(BoardTest, MouseBoardButtonsSitWhereTheyAreDrawn) {
+    struct Place {
+        int x, y;
+    };
+    const Place places[8] = {{10, 563}, {106, 563}, {202, 563}, {298, 563},
+                             {724, 134}, {724, 314}, {470, 230}, {533, 19}};
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(testing::Message() << "control " << i);
+        Player& b = make(PlayerSlot::Right, true);
+        b.cannons->panel->temporary.push_back(
+            std::make_unique<Upgrade>(static_cast<uint8_t>(UpgradeKind::TempDamage), 0.0f));
+        FakeInput mouse;
+        mouse.buttons[MouseButton::Left] = true;
+        mouse.moveMouse(b.viewportX() + (places[i].x + 16) * b.viewW / 800,
+                        b.viewportY() + (places[i].y + 16) * b.viewH / 600);
+        b.update();
+        EXPECT_EQ(b.cannons->requestedCount(), i < 4 ? i : 1);
+        EXPECT_FLOAT_EQ(b.cannons->mix, i == 4 ? 50.7f : i == 5 ? 49.3f : 50.0f);
+        EXPECT_EQ(b.cannons->panel->temporary.size(), i == 6 ? 0u : 1u);
+        EXPECT_EQ(b.disturbOn, i == 7 ? 1 : 0);
+    }
+    // Only the count buttons of the mouse board carry a label.
+    Player& right = make(PlayerSlot::Right, true);
+    const char* const labels[8] = {"0", "1", "2", "3", "", "", "", ""};
+    for (int i = 0; i < 8; ++i) EXPECT_STREQ(right.controls[i]->label, labels[i]) << i;
+}
+
+// A single board in a 1000 x 600 window takes one window pixel for a HUD unit, 100 pixels
+// right: each button answers the mouse over its whole 32 x 32 face where the HUD draws it, and
+// not beside it.
+TEST_F(BoardTest, SingleBoardButtonsAnswerOverTheirWholeFace) {
+    struct Place {
+        int x, y;
+    };
+    const Place places[7] = {{10, 563}, {106, 563}, {202, 563}, {298, 563}, {724, 134}, {724, 314}, {470, 230}};
+    struct Point {
+        int dx, dy;
+        bool inside;
+    };
+    const Point points[] = {{1, 1, true},    {31, 1, true},   {1, 31, true},   {31, 31, true},
+                            {-2, 16, false}, {34, 16, false}, {16, -2, false}, {16, 34, false}};
+    Player& b = make(PlayerSlot::Single);
+    FakeInput mouse;
+    mouse.buttons[MouseButton::Left] = true;
+    for (int i = 0; i < 7; ++i)
+        for (const Point& p : points) {
+            mouse.moveMouse(b.viewportX() + places[i].x + p.dx, b.viewportY() + places[i].y + p.dy);
+            EXPECT_EQ(b.controls[i]->poll(), p.inside) << "control " << i << " at +" << p.dx << ", +" << p.dy;
+        }
 }
 
 TEST_F(BoardTest, MouseBoardIsPlayedInsideItsHitBoxes) {
