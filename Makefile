@@ -15,7 +15,10 @@ XVFB = xvfb-run -a -s "-screen 0 1280x1024x24"
 # Read by the tests' GL context: a test that could not open its window fails instead of skipping.
 REQUIRE_DISPLAY = VORNIK_REQUIRE_DISPLAY=1
 
-.PHONY: all deps build run test test-plain test-asan test-fuzz balance clean
+# How long `make soak` plays the sanitizer-built game; the soak in `make test` plays about 2 minutes.
+SOAK_SECONDS ?= 600
+
+.PHONY: all deps build run test test-plain test-asan test-fuzz balance soak clean
 
 all: build
 
@@ -40,12 +43,23 @@ test-plain:
 	cmake --build $(BUILD) -j $(JOBS)
 	$(REQUIRE_DISPLAY) $(XVFB) ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 
+# The replay test compares this build's scripted matches with the plain build's replay tool.
 test-asan:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target vornik_match_replay
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVORNIK_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=$(ASAN_LEAKS):abort_on_error=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
-	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 $(REQUIRE_DISPLAY) \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 $(REQUIRE_DISPLAY) VORNIK_PLAIN_BUILD=$(CURDIR)/$(BUILD) \
 	$(XVFB) ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
+
+# The sanitizer-built game played for SOAK_SECONDS on an X server of its own; prints its figures.
+soak: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVORNIK_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target test_e2e_soak
+	ASAN_OPTIONS=detect_leaks=$(ASAN_LEAKS):abort_on_error=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 VORNIK_SOAK_SECONDS=$(SOAK_SECONDS) \
+	$(ASAN_BUILD)/tests/e2e_soak/test_e2e_soak
 
 # binutils' archiver, which every machine with the list has: CMake would take llvm-ar where an
 # unlisted llvm happens to be installed, and the build would differ from a fresh machine's.

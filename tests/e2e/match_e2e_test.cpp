@@ -6,6 +6,7 @@
 
 #include "game/hint.h"
 #include "game_run.h"
+#include "screen_reading.h"
 #include "window_close.h"
 #include "window_focus.h"
 
@@ -41,15 +42,6 @@ void startMapOne(const XServer& x, int row) {
     press(x, "Return");
     // The menu's closing transition and the board's making.
     usleep(2500000);
-}
-
-// The end veil darkens the frame to a fifth; the end text, in the rows from
-// 0.3 to 0.6 of the height, stays white on it.
-bool showsEndText(const Picture& p) {
-    const double litAbove = brightShare(p, 0, 0, p.width, p.height * 3 / 10, 320);
-    const double litBelow = brightShare(p, 0, p.height * 6 / 10, p.width, p.height, 320);
-    const double text = brightShare(p, p.width / 4, p.height * 3 / 10, p.width * 3 / 4, p.height * 6 / 10, 600);
-    return litAbove < 0.02 && litBelow < 0.02 && text > 0.03;
 }
 
 // Screenshots one after another until `done` holds or the time is up; the
@@ -172,13 +164,6 @@ TEST(MatchE2e, TwoPlayerBoutEndsWhenOneBoardIsLostAndClosingDuringTheOutroQuits)
     ASSERT_TRUE(r.exited) << r.out << r.err;
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err.find("X Error"), std::string::npos) << r.err;
-}
-
-// The pause band is black across the middle of the window, with its buttons on it.
-bool showsPauseMenu(const Picture& p) {
-    const double dark = 1 - brightShare(p, 0, p.height * 3 / 10, p.width, p.height * 7 / 10, 150);
-    const double labels = brightShare(p, p.width * 2 / 5, p.height * 7 / 20, p.width * 3 / 5, p.height * 13 / 20, 600);
-    return dark > 0.75 && labels > 0.02;
 }
 
 TEST(MatchE2e, PauseOpensWithEscPAndRightButtonAndEachChoiceIsActedOn) {
