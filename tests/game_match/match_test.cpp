@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/random.h"
 #include "game/hint.h"
 #include "game/match.h"
 #include "game/player.h"
@@ -34,16 +35,20 @@ public:
 class MatchTest : public ::testing::Test {
 protected:
     MatchTest() {
+        // Each test meets the same squares, whatever ran before it in this process.
+        seedRandom(1);
         setScreenSize(1000, 600);
         for (int map = 1; map <= 3; ++map) {
             std::ofstream f(SteppedMatch::path(static_cast<uint8_t>(map)));
             f << "Quiet map " << map << "\n0\n1.5\n0\n0.5\n0\n100000\n0\n100000\n0\n100000\n0\n1\n0\n"
               << "3\n30\n280\n-1\n0.4\n0.45\n1.35\n0.8\n0.8\n0.75\n0.6\n0.7\n1000\n0\n";
         }
-        // Map 4 loses a board without cannons within seconds.
+        // Map 4 loses a board without cannons within seconds; its target is out of
+        // reach, so the kills of the first cannons never complete it, whatever the
+        // generator's state after earlier tests.
         std::ofstream(SteppedMatch::path(4))
             << "Quick loss\n20\n1.0\n0\n4.0\n0\n10\n0\n10\n0\n300\n60\n2\n0\n5\n20\n300\n"
-            << "-1.0\n0.4\n0.45\n1.35\n0.8\n0.8\n0.75\n0.6\n0.7\n100\n0\n";
+            << "-1.0\n0.4\n0.45\n1.35\n0.8\n0.8\n0.75\n0.6\n0.7\n1000000\n0\n";
         // New files and missing sounds say so.
         testing::internal::CaptureStdout();
         setTutorialEnabled(true);
