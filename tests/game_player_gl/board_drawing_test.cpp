@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "board_gl_setup.h"
 #include "board_run.h"
 #include "core/random.h"
 #include "game/cannon_bank.h"
@@ -48,26 +49,12 @@ protected:
 
     void SetUp() override {
         if (!gl.ok()) GTEST_SKIP() << "no display";
-        ASSERT_TRUE(enterGameAndBuildShaders(true));
-        glEnable(GL_BLEND);
-        glEnable(GL_TEXTURE_2D);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glClearColor(0, 0, 0, 1);
-        seedRandom(4242);
-        testing::internal::CaptureStdout();
-        generateSand(nullptr);
-        generateSandNormalMap(nullptr);
-        ControlButton::loadTexture();
-        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(setUpBoardDrawing(4242));
     }
     void TearDown() override {
         boards[0].reset();
         boards[1].reset();
-        if (!gl.ok()) return;
-        ControlButton::deleteTexture();
-        deleteSandNormalMap();
-        freeSandTextures();
-        unloadFont();
+        if (gl.ok()) tearDownBoardDrawing();
     }
 
     // Map number 0: no score file is read or written.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "board_gl_setup.h"
 #include "board_run.h"
 #include "core/random.h"
 #include "game/control_button.h"
@@ -110,26 +111,12 @@ protected:
 
     void SetUp() override {
         if (!gl.ok()) GTEST_SKIP() << "no display";
-        ASSERT_TRUE(enterGameAndBuildShaders(true));
-        glEnable(GL_BLEND);
-        glEnable(GL_TEXTURE_2D);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glClearColor(0, 0, 0, 1);
         // One sand for every map, so that the pictures differ by their light alone.
-        seedRandom(20261219);
-        testing::internal::CaptureStdout();
-        generateSand(nullptr);
-        generateSandNormalMap(nullptr);
-        ControlButton::loadTexture();
-        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(setUpBoardDrawing(20261219));
     }
     void TearDown() override {
         board.reset();
-        if (!gl.ok()) return;
-        ControlButton::deleteTexture();
-        deleteSandNormalMap();
-        freeSandTextures();
-        unloadFont();
+        if (gl.ok()) tearDownBoardDrawing();
     }
 
     GlContext gl;
