@@ -60,6 +60,15 @@ std::vector<std::string> shootUntil(GameProcess& game, const XServer& x, const G
     return shots;
 }
 
+// Waits until the board shows, past the menu's closing transition and the match's fade-in,
+// however slowly a loaded machine runs them.
+bool waitForBoard(GameProcess& game, const XServer& x, const GameDir& dir) {
+    const std::vector<std::string> shots = shootUntil(game, x, dir, 90, [](const std::vector<std::string>& taken) {
+        return !taken.empty() && showsBoard(readBmp(taken.back()));
+    });
+    return !shots.empty() && showsBoard(readBmp(shots.back()));
+}
+
 void expectGameShot(const std::string& path, const char* copyName) {
     const BmpInfo info = readBmpInfo(path);
     ASSERT_TRUE(info.ok()) << path;
@@ -173,7 +182,7 @@ TEST(MatchE2e, PauseOpensWithEscPAndRightButtonAndEachChoiceIsActedOn) {
     GameProcess game(dir, gameEnv(x));
     ASSERT_TRUE(waitForMenu(game)) << game.outSoFar();
     startMapOne(x, 0);
-    usleep(3000000);  // past the fade-in, so the frozen frame shows the board
+    ASSERT_TRUE(waitForBoard(game, x, dir));  // so the frozen frame shows the board
 
     // Esc, then "Resume game": the match goes on.
     press(x, "Escape");
@@ -192,7 +201,8 @@ TEST(MatchE2e, PauseOpensWithEscPAndRightButtonAndEachChoiceIsActedOn) {
     EXPECT_TRUE(showsPauseMenu(readBmp(takeScreenshot(game, x, dir))));
     press(x, "Down");
     press(x, "Return");
-    usleep(6000000);  // the closing transition and the new match's first steps
+    usleep(1500000);  // the closing transition starts
+    ASSERT_TRUE(waitForBoard(game, x, dir));  // the new match's first steps
     const std::string restarted = takeScreenshot(game, x, dir);
     expectGameShot(restarted, "e2e-match-restarted.png");
     EXPECT_FALSE(showsPauseMenu(readBmp(restarted)));
@@ -220,7 +230,7 @@ TEST(MatchE2e, LosingTheFocusPausesAndExitToMenuOpensTheMainScreen) {
     GameProcess game(dir, gameEnv(x));
     ASSERT_TRUE(waitForMenu(game)) << game.outSoFar();
     startMapOne(x, 0);
-    usleep(3000000);
+    ASSERT_TRUE(waitForBoard(game, x, dir));
     ASSERT_TRUE(takeFocusAway(x.display()));
     usleep(1500000);
     ASSERT_TRUE(focusGameWindow(x.display()));
