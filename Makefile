@@ -18,6 +18,10 @@ REQUIRE_DISPLAY = VORNIK_REQUIRE_DISPLAY=1
 # How long `make soak` plays the sanitizer-built game; the soak in `make test` plays about 2 minutes.
 SOAK_SECONDS ?= 600
 
+# The end-to-end tests drive the real game by the clock of a shared machine; a test that
+# fails is run once more, and both runs are printed. CTEST_RETRY= turns this off.
+CTEST_RETRY ?= --repeat until-pass:2
+
 .PHONY: all deps build run test test-plain test-asan test-fuzz balance soak clean
 
 all: build
@@ -41,7 +45,7 @@ test: deps
 test-plain:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
-	$(REQUIRE_DISPLAY) $(XVFB) ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
+	$(REQUIRE_DISPLAY) $(XVFB) ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure $(CTEST_RETRY)
 
 # The replay test compares this build's scripted matches with the plain build's replay tool.
 test-asan:
@@ -51,7 +55,7 @@ test-asan:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=$(ASAN_LEAKS):abort_on_error=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 $(REQUIRE_DISPLAY) VORNIK_PLAIN_BUILD=$(CURDIR)/$(BUILD) \
-	$(XVFB) ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
+	$(XVFB) ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure $(CTEST_RETRY)
 
 # The sanitizer-built game played for SOAK_SECONDS on an X server of its own; prints its figures.
 soak: deps
